@@ -1,0 +1,202 @@
+#include "pc/vga.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define YULEMERE_X86 1
+#endif
+
+namespace pc {
+
+namespace {
+
+constexpr std::array<uint64_t, 256> makeSpread() {
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int j = 0; j < 8; ++j)
+            if (b & (0x80 >> j)) table[b] |= uint64_t(1) << (8 * j);
+    return table;
+}
+
+// The DAC holds 6 bits per channel; a shown level widens them to 8.
+constexpr uint32_t widen(uint8_t v) { return uint32_t(v << 2 | v >> 4); }
+
+// EGA colour of a 6-bit value rgbRGB: primary bits give 42, secondary 21.
+constexpr std::array<uint8_t, 3> egaColour(int v) {
+    auto level = [&](int primary, int secondary) {
+        return uint8_t(((v >> primary) & 1) * 42 + ((v >> secondary) & 1) * 21);
+    };
+    return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+// Palette registers after a 16-colour mode set.
+constexpr std::array<uint8_t, 16> kDefaultPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
+                                                     0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
+                                                     0x3C, 0x3D, 0x3E, 0x3F};
+
+#ifdef YULEMERE_X86
+// Sixteen decoded pixels at a time: one byte lookup per channel, then interleaved.
+__attribute__((target("ssse3"))) void convertSsse3(const uint8_t* src, uint32_t* dst,
+                                                   uint32_t count, const uint8_t (*lanes)[16]) {
+    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[0]));
+    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[1]));
+    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[2]));
+    const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[3]));
+    for (uint32_t i = 0; i < count; i += 16) {
+        __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i b = _mm_shuffle_epi8(tb, idx), g = _mm_shuffle_epi8(tg, idx);
+        __m128i r = _mm_shuffle_epi8(tr, idx), a = _mm_shuffle_epi8(ta, idx);
+        __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+        __m128i raLo = _mm_unpacklo_epi8(r, a), raHi = _mm_unpackhi_epi8(r, a);
+        auto* d = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(d + 0, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(d + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(d + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(d + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+}
+#endif
+
+}  // namespace
+
+const std::array<uint64_t, 256> Vga::kSpread = makeSpread();
+
+Vga::Vga() : planes_(kPlaneSize, 0), shadow_(size_t(kPlaneSize) * 8, 0) {
+    setMode(VideoMode::Text);
+}
+
+int Vga::height() const {
+    switch (mode_) {
+        case VideoMode::Ega640x350: return 350;
+        case VideoMode::Vga640x480: return 480;
+        default: return 0;
+    }
+}
+
+void Vga::setMode(VideoMode mode) {
+    mode_ = mode;
+    std::fill(planes_.begin(), planes_.end(), 0u);
+    std::fill(shadow_.begin(), shadow_.end(), uint8_t(0));
+    latches_ = 0;
+    gc_.fill(0);
+    seq_.fill(0);
+    crtc_.fill(0);
+    attr_.fill(0);
+    gcIndex_ = seqIndex_ = crtcIndex_ = attrIndex_ = 0;
+    attrExpectData_ = false;
+    for (uint8_t i = 0; i < 16; ++i) writeGraphicsRegister(i, 0);
+    writeGraphicsRegister(0x07, 0x0F);  // Color Don't Care: all planes compared
+    writeGraphicsRegister(0x08, 0xFF);  // Bit Mask: every pixel writable
+    writeSequencerRegister(0x02, 0x0F);  // Map Mask: all four planes
+    std::copy(kDefaultPalette.begin(), kDefaultPalette.end(), attr_.begin());
+    attr_[0x10] = 0x01;  // Mode Control: graphics
+    attr_[0x12] = 0x0F;  // Color Plane Enable
+    for (int i = 0; i < 256; ++i) dac_[i] = i < 64 ? egaColour(i) : std::array<uint8_t, 3>{};
+    dacWriteIndex_ = dacWriteComponent_ = dacReadIndex_ = dacReadComponent_ = 0;
+    recomputeShownColours();
+}
+
+void Vga::writeOtherPort(uint16_t port, uint8_t value) {
+    switch (port) {
+        case 0x3C0: attributeWrite(value); break;
+        case 0x3C7:  // DAC read index
+            dacReadIndex_ = value;
+            dacReadComponent_ = 0;
+            break;
+        case 0x3C8:  // DAC write index
+            dacWriteIndex_ = value;
+            dacWriteComponent_ = 0;
+            break;
+        case 0x3C9: dacWrite(value); break;
+        case 0x3D4: crtcIndex_ = value & 0x1F; break;
+        case 0x3D5: crtc_[crtcIndex_] = value; break;
+        default: break;  // registers the program never touches
+    }
+}
+
+uint8_t Vga::readPort(uint16_t port) {
+    switch (port) {
+        case 0x3C4: return seqIndex_;
+        case 0x3C5: return seq_[seqIndex_];
+        case 0x3CE: return gcIndex_;
+        case 0x3CF: return gc_[gcIndex_];
+        case 0x3C9: return dacRead();
+        case 0x3D4: return crtcIndex_;
+        case 0x3D5: return crtc_[crtcIndex_];
+        case 0x3DA:  // Input Status 1: also resets the attribute flip-flop
+            attrExpectData_ = false;
+            return 0;
+        default: return 0xFF;
+    }
+}
+
+void Vga::attributeWrite(uint8_t value) {
+    if (!attrExpectData_) {
+        attrIndex_ = value & 0x1F;
+    } else {
+        attr_[attrIndex_] = value & 0x3F;  // the palette registers hold 6 bits
+        if (attrIndex_ < 16) recomputeShownColours();
+    }
+    attrExpectData_ = !attrExpectData_;
+}
+
+void Vga::dacWrite(uint8_t value) {
+    dacPending_[dacWriteComponent_] = value & 0x3F;  // the DAC holds 6 bits per channel
+    if (++dacWriteComponent_ == 3) {
+        dac_[dacWriteIndex_] = dacPending_;
+        dacWriteComponent_ = 0;
+        ++dacWriteIndex_;
+        recomputeShownColours();
+    }
+}
+
+uint8_t Vga::dacRead() {
+    uint8_t v = dac_[dacReadIndex_][dacReadComponent_];
+    if (++dacReadComponent_ == 3) {
+        dacReadComponent_ = 0;
+        ++dacReadIndex_;
+    }
+    return v;
+}
+
+uint32_t Vga::dacColour(uint8_t index) const {
+    const auto& c = dac_[index];
+    return 0xFF000000u | widen(c[0]) << 16 | widen(c[1]) << 8 | widen(c[2]);
+}
+
+void Vga::recomputeShownColours() {
+    for (int i = 0; i < 16; ++i) shownColours_[i] = dacColour(attr_[i] & 0x3F);
+}
+
+void Vga::renderShownPage(uint32_t* out) const {
+    const int lines = height();
+    if (lines == 0) {
+        std::fill(out, out + kWidth * 350, 0xFF000000u);
+        return;
+    }
+    const uint32_t start = startAddress();
+    const uint32_t bytes = uint32_t(lines) * kBytesPerLine;
+#ifdef YULEMERE_X86
+    if (__builtin_cpu_supports("ssse3")) {
+        // Four 16-entry tables, one per byte of a 0xAARRGGBB pixel.
+        alignas(16) uint8_t lanes[4][16];
+        for (int c = 0; c < 16; ++c)
+            for (int b = 0; b < 4; ++b) lanes[b][c] = uint8_t(shownColours_[c] >> (8 * b));
+        auto convert = [&](const uint8_t* src, uint32_t* dst, uint32_t count) {
+            convertSsse3(src, dst, count, lanes);
+        };
+        // The display address wraps at 64 KiB, as the CRTC's counter does.
+        uint32_t first = std::min(bytes, kPlaneSize - start);
+        convert(&shadow_[start << 3], out, first * 8);
+        if (first < bytes) convert(&shadow_[0], out + first * 8, (bytes - first) * 8);
+        return;
+    }
+#endif
+    for (uint32_t i = 0; i < bytes; ++i) {
+        const uint8_t* src = &shadow_[((start + i) & 0xFFFF) << 3];
+        for (int j = 0; j < 8; ++j) out[i * 8 + j] = shownColours_[src[j]];
+    }
+}
+
+}  // namespace pc

@@ -1,0 +1,236 @@
+// A model of the VGA parts the program and its graphics library touch:
+// four 64 KiB bit planes behind the CPU window at A000h, the latches, the
+// Graphics Controller, the Sequencer's Map Mask, the CRTC start address, the
+// Attribute Controller's palette and the DAC. It is driven only through I/O
+// ports and display memory, as the real card is.
+//
+// Layout: the four plane bytes of one display offset are kept together in
+// one 32-bit word (plane p in bits 8p..8p+7), so a CPU write is a handful of
+// word operations. Whatever a register write implies for the write path is
+// derived at the register write, never per memory access. A shadow of
+// decoded 4-bit pixels is kept up to date at write time, so that turning the
+// shown page into RGB pixels is a table lookup per pixel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace pc {
+
+enum class VideoMode : uint8_t {
+    Text = 0x03,     // 80 x 25 text: nothing of the planes is shown
+    Ega640x350 = 0x10,
+    Vga640x480 = 0x12,
+};
+
+class Vga {
+public:
+    static constexpr uint32_t kPlaneSize = 0x10000;
+    static constexpr int kBytesPerLine = 80;
+    static constexpr int kWidth = 640;
+
+    Vga();
+
+    // BIOS mode set (interrupt 10h, function 00h): registers to their
+    // defaults, palette and DAC loaded, display memory cleared.
+    void setMode(VideoMode mode);
+    VideoMode mode() const { return mode_; }
+    int height() const;  // scan lines of the mode (0 in text mode)
+    bool graphics() const { return mode_ != VideoMode::Text; }
+
+    // --- I/O ports -------------------------------------------------------
+    // Ports 3C0h-3DFh. The Graphics Controller and Sequencer paths are inline:
+    // the program programs them for every pixel it plots.
+    void writePort(uint16_t port, uint8_t value);
+    uint8_t readPort(uint16_t port);
+    bool ownsPort(uint16_t port) const { return port >= 0x3C0 && port <= 0x3DF; }
+
+    // --- display memory (offset within the 64 KiB window at A000h) -------
+    uint8_t readMemory(uint16_t offset);
+    void writeMemory(uint16_t offset, uint8_t value);
+
+    // --- what the screen shows --------------------------------------------
+    uint16_t startAddress() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
+    // The page at the CRTC start as 0xAARRGGBB pixels, kWidth x height().
+    void renderShownPage(uint32_t* out) const;
+    // One colour register of the DAC as 8-bit levels: 0xFFRRGGBB.
+    uint32_t dacColour(uint8_t index) const;
+    // The 16 attribute colours as shown: palette register, then DAC.
+    const std::array<uint32_t, 16>& shownColours() const { return shownColours_; }
+
+    // --- direct inspection for tests and snapshots -------------------------
+    uint8_t planeByte(int plane, uint16_t offset) const {
+        return uint8_t(planes_[offset] >> (8 * plane));
+    }
+    uint8_t pixel(uint16_t pageOffset, int x, int y) const {
+        return shadow_[(uint32_t(uint16_t(pageOffset + y * kBytesPerLine + (x >> 3))) << 3) +
+                       (x & 7)];
+    }
+    uint8_t graphicsRegister(uint8_t index) const { return gc_[index & 0x0F]; }
+    uint8_t sequencerRegister(uint8_t index) const { return seq_[index & 0x07]; }
+    uint8_t paletteRegister(uint8_t index) const { return attr_[index & 0x0F]; }
+
+    // A record of every CPU write to display memory, for tests that count
+    // writes; off unless a vector is given.
+    struct MemoryWrite {
+        uint16_t offset;
+        uint8_t bitMask;  // Bit Mask register at the write
+    };
+    void traceWrites(std::vector<MemoryWrite>* log) { trace_ = log; }
+
+private:
+    void writeGraphicsRegister(uint8_t index, uint8_t value);
+    void writeSequencerRegister(uint8_t index, uint8_t value);
+    void writeOtherPort(uint16_t port, uint8_t value);
+    void recomputeShownColours();
+    void updateShadow(uint16_t offset, uint32_t word) {
+        uint64_t pixels = kSpread[word & 0xFF] | kSpread[(word >> 8) & 0xFF] << 1 |
+                          kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
+        std::memcpy(&shadow_[uint32_t(offset) << 3], &pixels, sizeof pixels);
+    }
+    // kSpread[b]: byte j holds bit (7 - j) of b, the pixel order of a display byte.
+    static const std::array<uint64_t, 256> kSpread;
+    void attributeWrite(uint8_t value);
+    void dacWrite(uint8_t value);
+    uint8_t dacRead();
+
+    VideoMode mode_ = VideoMode::Text;
+
+    std::vector<uint32_t> planes_;  // kPlaneSize words, 4 planes each
+    std::vector<uint8_t> shadow_;   // kPlaneSize * 8 decoded pixels
+    uint32_t latches_ = 0;
+
+    // Graphics Controller (3CEh index, 3CFh data)
+    uint8_t gcIndex_ = 0;
+    std::array<uint8_t, 16> gc_{};
+    // Sequencer (3C4h index, 3C5h data)
+    uint8_t seqIndex_ = 0;
+    std::array<uint8_t, 8> seq_{};
+    // CRT Controller (3D4h index, 3D5h data)
+    uint8_t crtcIndex_ = 0;
+    std::array<uint8_t, 32> crtc_{};
+    // Attribute Controller (3C0h: index and data through one flip-flop)
+    uint8_t attrIndex_ = 0;
+    bool attrExpectData_ = false;
+    std::array<uint8_t, 32> attr_{};
+    // DAC (3C7h read index, 3C8h write index, 3C9h data, 3 reads/writes per entry)
+    std::array<std::array<uint8_t, 3>, 256> dac_{};
+    uint8_t dacWriteIndex_ = 0, dacWriteComponent_ = 0;
+    uint8_t dacReadIndex_ = 0, dacReadComponent_ = 0;
+    std::array<uint8_t, 3> dacPending_{};
+
+    // Derived from the registers at their writes.
+    uint32_t setReset_ = 0;        // per plane 0xFF where Set/Reset bit is 1
+    uint32_t enableSetReset_ = 0;  // per plane 0xFF where Enable Set/Reset bit is 1
+    uint32_t mapMask_ = 0;         // per plane 0xFF where the plane is writable
+    uint32_t colourCompare_ = 0;   // per plane 0xFF where the compare bit is 1
+    uint32_t colourCare_ = 0;      // per plane 0xFF where the plane takes part
+    uint8_t rotate_ = 0;           // Data Rotate count
+    uint8_t function_ = 0;         // 0 replace, 1 AND, 2 OR, 3 XOR
+    uint8_t writeMode_ = 0;
+    uint8_t readMode_ = 0;
+    uint8_t readShift_ = 0;        // 8 * Read Map Select
+    uint8_t bitMask_ = 0xFF;
+
+    std::array<uint32_t, 16> shownColours_{};
+
+    std::vector<MemoryWrite>* trace_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The hot paths, inline: every pixel the program draws comes through here.
+
+inline uint32_t planeBits(uint8_t fourBits) {
+    uint32_t word = 0;
+    for (int p = 0; p < 4; ++p)
+        if (fourBits & (1 << p)) word |= 0xFFu << (8 * p);
+    return word;
+}
+
+inline void Vga::writeGraphicsRegister(uint8_t index, uint8_t value) {
+    gc_[index] = value;
+    switch (index) {
+        case 0x00: setReset_ = planeBits(value & 0x0F); break;        // Set/Reset
+        case 0x01: enableSetReset_ = planeBits(value & 0x0F); break;  // Enable Set/Reset
+        case 0x02: colourCompare_ = planeBits(value & 0x0F); break;   // Color Compare
+        case 0x03:                                                     // Data Rotate
+            rotate_ = value & 0x07;
+            function_ = (value >> 3) & 0x03;
+            break;
+        case 0x04: readShift_ = uint8_t(8 * (value & 0x03)); break;  // Read Map Select
+        case 0x05:                                                     // Mode
+            writeMode_ = value & 0x03;
+            readMode_ = (value >> 3) & 0x01;
+            break;
+        case 0x07: colourCare_ = planeBits(value & 0x0F); break;  // Color Don't Care
+        case 0x08: bitMask_ = value; break;                       // Bit Mask
+        default: break;
+    }
+}
+
+inline void Vga::writeSequencerRegister(uint8_t index, uint8_t value) {
+    seq_[index] = value;
+    if (index == 0x02) mapMask_ = planeBits(value & 0x0F);  // Map Mask
+}
+
+inline void Vga::writePort(uint16_t port, uint8_t value) {
+    switch (port) {
+        case 0x3CE: gcIndex_ = value & 0x0F; return;
+        case 0x3CF: writeGraphicsRegister(gcIndex_, value); return;
+        case 0x3C4: seqIndex_ = value & 0x07; return;
+        case 0x3C5: writeSequencerRegister(seqIndex_, value); return;
+        default: writeOtherPort(port, value); return;
+    }
+}
+
+inline uint8_t Vga::readMemory(uint16_t offset) {
+    latches_ = planes_[offset];
+    if (readMode_ == 0) return uint8_t(latches_ >> readShift_);
+    // Read mode 1: a bit is set where every cared-for plane matches the compare colour.
+    uint32_t diff = (latches_ ^ colourCompare_) & colourCare_;
+    uint8_t any = uint8_t(diff | diff >> 8 | diff >> 16 | diff >> 24);
+    return uint8_t(~any);
+}
+
+inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
+    if (trace_) trace_->push_back({offset, bitMask_});
+    uint32_t data;
+    uint32_t mask = bitMask_ * 0x01010101u;
+    switch (writeMode_) {
+        case 1:  // the latches, unchanged
+            data = latches_;
+            mask = 0xFFFFFFFFu;
+            break;
+        case 2:  // the low four bits of the CPU byte fill their planes
+            data = planeBits(value & 0x0F);
+            break;
+        case 3: {  // Set/Reset colour, the rotated CPU byte ANDed into the bit mask
+            uint8_t r = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7));
+            mask &= r * 0x01010101u;
+            data = setReset_;
+            break;
+        }
+        default: {  // 0: rotated CPU byte, Set/Reset on the enabled planes
+            uint8_t r = uint8_t(value >> rotate_ | value << ((8 - rotate_) & 7));
+            data = (r * 0x01010101u & ~enableSetReset_) | (setReset_ & enableSetReset_);
+            break;
+        }
+    }
+    if (writeMode_ != 1) {
+        switch (function_) {
+            case 1: data &= latches_; break;
+            case 2: data |= latches_; break;
+            case 3: data ^= latches_; break;
+            default: break;
+        }
+    }
+    data = (data & mask) | (latches_ & ~mask);
+    uint32_t old = planes_[offset];
+    uint32_t word = (old & ~mapMask_) | (data & mapMask_);
+    planes_[offset] = word;
+    if (word != old) updateShadow(offset, word);
+}
+
+}  // namespace pc
