@@ -1,0 +1,69 @@
+// The script of a headless run: which keys arrive when, where the mouse is,
+// which characters reach the serial ports, when the screen is saved and when
+// the run is made to end. Parsed from the --keys, --frames, --snapshot,
+// --mouse, --no-mouse and --serial options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hosts {
+
+// When a scripted event happens: after the page flip that ends a frame
+// (frame 0 is the start of the run), or at a millisecond of the virtual clock.
+struct Moment {
+    enum class Kind { Frame, Millis };
+    Kind kind = Kind::Frame;
+    uint64_t value = 0;
+
+    bool operator==(const Moment&) const = default;
+};
+
+struct ScriptedKey {
+    Moment when;
+    std::string name;  // as written: "a", "S-F1", "ESC"
+};
+
+struct ScriptedSnapshot {
+    Moment when;
+    std::string file;
+};
+
+struct ScriptedMouse {
+    uint64_t frame;
+    int16_t x;
+    int16_t y;
+    uint16_t buttons;  // bit 0 left, bit 1 right, bit 2 middle
+};
+
+struct ScriptedSerial {
+    uint64_t frame;
+    int port;  // COM1 to COM4
+};
+
+struct HeadlessOptions {
+    std::vector<ScriptedKey> keys;            // in the order given
+    std::optional<uint64_t> lastFrame;        // --frames: ESC at this frame and every later one
+    std::vector<ScriptedSnapshot> snapshots;  // in the order given
+    std::vector<ScriptedMouse> mouse;         // in the order given
+    bool noMouse = false;                     // no mouse driver at all
+    std::vector<ScriptedSerial> serial;       // in the order given
+};
+
+enum class HeadlessOptionResult {
+    NotOurs,  // not an option of the headless host
+    Taken,    // parsed into the options
+    Invalid   // one of ours, but its value is wrong: error says why
+};
+
+// Parses one command-line argument (with its leading "--") into options.
+HeadlessOptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& options,
+                                         std::string& error);
+
+// The option names of the headless host, for the usage text.
+extern const char* const kHeadlessOptionsUsage;
+
+}  // namespace hosts

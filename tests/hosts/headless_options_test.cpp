@@ -1,0 +1,115 @@
+#include "hosts/headless/headless_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using hosts::HeadlessOptionResult;
+using hosts::HeadlessOptions;
+using hosts::Moment;
+using hosts::parseHeadlessOption;
+
+Moment frame(uint64_t n) {
+    return {Moment::Kind::Frame, n};
+}
+Moment at(uint64_t ms) {
+    return {Moment::Kind::Millis, ms};
+}
+
+HeadlessOptions parseAll(std::initializer_list<const char*> args) {
+    HeadlessOptions options;
+    std::string error;
+    for (const char* arg : args) {
+        EXPECT_EQ(parseHeadlessOption(arg, options, error), HeadlessOptionResult::Taken)
+            << arg << error;
+    }
+    return options;
+}
+
+struct KeyListCase {
+    const char* list;
+    std::vector<std::pair<Moment, std::string>> keys;
+};
+
+class KeyList : public testing::TestWithParam<KeyListCase> {};
+
+TEST_P(KeyList, GivesEntriesInOrder) {
+    const KeyListCase& c = GetParam();
+    HeadlessOptions options = parseAll({(std::string("--keys=") + c.list).c_str()});
+    ASSERT_EQ(options.keys.size(), c.keys.size());
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        EXPECT_EQ(options.keys[i].when, c.keys[i].first) << i;
+        EXPECT_EQ(options.keys[i].name, c.keys[i].second) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, KeyList,
+    testing::Values(KeyListCase{"0:a", {{frame(0), "a"}}},
+                    KeyListCase{"3:ESC,3:q,10:S-F1",
+                                {{frame(3), "ESC"}, {frame(3), "q"}, {frame(10), "S-F1"}}},
+                    KeyListCase{"@1500:ENTER,2:C-a", {{at(1500), "ENTER"}, {frame(2), "C-a"}}},
+                    // A comma where the character belongs is the key, not a separator.
+                    KeyListCase{"1:,,2:;", {{frame(1), ","}, {frame(2), ";"}}},
+                    KeyListCase{"1:S-,,2:-", {{frame(1), "S-,"}, {frame(2), "-"}}},
+                    KeyListCase{"5:,", {{frame(5), ","}}}));
+
+struct BadOption {
+    const char* arg;
+    const char* errorPart;
+};
+
+class Malformed : public testing::TestWithParam<BadOption> {};
+
+TEST_P(Malformed, IsReportedWithTheOptionName) {
+    HeadlessOptions options;
+    std::string error;
+    EXPECT_EQ(parseHeadlessOption(GetParam().arg, options, error), HeadlessOptionResult::Invalid);
+    EXPECT_NE(error.find(GetParam().errorPart), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Malformed,
+    testing::Values(
+        BadOption{"--keys", "--keys: needs a value"}, BadOption{"--keys=", "--keys: needs a value"},
+        BadOption{"--keys=a", "FRAME:KEY"}, BadOption{"--keys=1:", "key is missing"},
+        BadOption{"--keys=1:a,", "ends in a comma"}, BadOption{"--keys=x:a", "'x'"},
+        BadOption{"--keys=@:a", "'@'"}, BadOption{"--keys=-1:a", "'-1'"},
+        BadOption{"--frames=3x", "'3x'"}, BadOption{"--frames=99999999999999999999", "not a frame"},
+        BadOption{"--snapshot=2", "FRAME:FILE"}, BadOption{"--snapshot=2:", "file name is missing"},
+        BadOption{"--mouse=1:5", "X,Y"}, BadOption{"--mouse=1:5,6,8", "0 to 7"},
+        BadOption{"--mouse=1:40000,6", "'40000'"}, BadOption{"--mouse=@5:1,1", "'@5'"},
+        BadOption{"--serial=1:0", "COM 1 to 4"}, BadOption{"--serial=1:5", "COM 1 to 4"},
+        BadOption{"--no-mouse=1", "takes no value"}));
+
+TEST(HeadlessOptions, ParsesEveryOption) {
+    HeadlessOptions options = parseAll(
+        {"--frames=12", "--snapshot=0:a.png", "--snapshot=@250:dir/b.png", "--mouse=4:-3,17",
+         "--mouse=9:100,200,5", "--no-mouse", "--serial=7:2", "--keys=1:a", "--keys=2:b"});
+    EXPECT_EQ(options.lastFrame, 12u);
+    ASSERT_EQ(options.snapshots.size(), 2u);
+    EXPECT_EQ(options.snapshots[0].when, frame(0));
+    EXPECT_EQ(options.snapshots[0].file, "a.png");
+    EXPECT_EQ(options.snapshots[1].when, at(250));
+    EXPECT_EQ(options.snapshots[1].file, "dir/b.png");
+    ASSERT_EQ(options.mouse.size(), 2u);
+    EXPECT_EQ(options.mouse[0].frame, 4u);
+    EXPECT_EQ(options.mouse[0].x, -3);
+    EXPECT_EQ(options.mouse[0].y, 17);
+    EXPECT_EQ(options.mouse[0].buttons, 0);
+    EXPECT_EQ(options.mouse[1].buttons, 5);
+    EXPECT_TRUE(options.noMouse);
+    ASSERT_EQ(options.serial.size(), 1u);
+    EXPECT_EQ(options.serial[0].frame, 7u);
+    EXPECT_EQ(options.serial[0].port, 2);
+    ASSERT_EQ(options.keys.size(), 2u);  // repeated --keys add up
+}
+
+TEST(HeadlessOptions, LeavesOtherArgumentsAlone) {
+    HeadlessOptions options;
+    std::string error;
+    for (const char* arg : {"--window", "--seed=3", "-F30", "keys=1:a", "--keysx=1"})
+        EXPECT_EQ(parseHeadlessOption(arg, options, error), HeadlessOptionResult::NotOurs) << arg;
+}
+
+}  // namespace
