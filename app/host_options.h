@@ -1,0 +1,49 @@
+// The options of this port, which begin with "--": they choose the host and
+// set up the PC (serial table, date, random seed) and are taken out of the
+// command line before the program reads its own switches.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/headless_options.h"
+#include "hosts/sdl/sdl_host.h"
+
+namespace app {
+
+struct CalendarDate {
+    int year;
+    int month;  // 1 to 12
+    int day;    // 1 to 31
+
+    bool operator==(const CalendarDate&) const = default;
+};
+
+struct HostOptions {
+    // Base addresses of COM1 to COM4 in the BIOS data area (0: no port).
+    std::array<uint16_t, 4> serialBases{0x3F8, 0x2F8, 0, 0};
+    std::optional<CalendarDate> date;  // --date: the date the program reads
+    std::optional<uint32_t> seed;      // --seed: in place of the clock's seconds
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    hosts::HeadlessOptions headlessOptions;
+    hosts::SdlOptions sdlOptions;
+    // The program's own arguments, in order, without the options above.
+    std::vector<char*> programArguments;
+};
+
+// Takes the "--" options out of argv[1..argc-1]. False, with a message for
+// the user in error, when an option is unknown, malformed or belongs to the
+// host that was not chosen.
+bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& error);
+
+// What --help prints.
+std::string usageText();
+// What --version prints.
+std::string versionText();
+
+}  // namespace app

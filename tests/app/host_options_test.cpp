@@ -1,0 +1,125 @@
+#include "app/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// An argv of modifiable strings, as the process gets it.
+class Arguments {
+  public:
+    explicit Arguments(std::vector<std::string> args) : storage_(std::move(args)) {
+        storage_.insert(storage_.begin(), "/opt/yulemere/yulemere");
+        for (std::string& s : storage_) argv_.push_back(s.data());
+    }
+    int argc() const { return int(argv_.size()); }
+    char** argv() { return argv_.data(); }
+
+  private:
+    std::vector<std::string> storage_;
+    std::vector<char*> argv_;
+};
+
+struct Parsed {
+    bool ok;
+    std::string error;
+    app::HostOptions options;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    Arguments a(args);
+    Parsed p;
+    p.ok = app::takeHostOptions(a.argc(), a.argv(), p.options, p.error);
+    return p;
+}
+
+std::vector<std::string> programArguments(const app::HostOptions& options) {
+    return {options.programArguments.begin(), options.programArguments.end()};
+}
+
+TEST(HostOptions, DefaultsToTheWindowWithTwoSerialPorts) {
+    Parsed p = parse({});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_EQ(p.options.serialBases, (std::array<uint16_t, 4>{0x3F8, 0x2F8, 0, 0}));
+    EXPECT_FALSE(p.options.date);
+    EXPECT_FALSE(p.options.seed);
+}
+
+TEST(HostOptions, TakesOptionsOutAndKeepsTheSwitchesInOrder) {
+    Parsed p = parse({"-t0", "--headless", "-F30", "--seed=77", "X", "--frames=3", "-TEST",
+                      "--ports=2e8,0,3E8,ffff", "--date=2024-02-29", "/P"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(programArguments(p.options),
+              (std::vector<std::string>{"-t0", "-F30", "X", "-TEST", "/P"}));
+    EXPECT_TRUE(p.options.headless);
+    EXPECT_EQ(p.options.seed, 77u);
+    EXPECT_EQ(p.options.headlessOptions.lastFrame, 3u);
+    EXPECT_EQ(p.options.serialBases, (std::array<uint16_t, 4>{0x2E8, 0, 0x3E8, 0xFFFF}));
+    EXPECT_EQ(p.options.date, (app::CalendarDate{2024, 2, 29}));
+}
+
+TEST(HostOptions, PassesWindowOptionsToTheWindow) {
+    Parsed p = parse({"--window", "--retrace=0"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.sdlOptions.window);
+    EXPECT_EQ(p.options.sdlOptions.retraceHz, 0u);
+}
+
+TEST(HostOptions, ProgramArgumentsPointIntoArgvForTheSwitchesToUppercase) {
+    Arguments a({"--headless", "-t0"});
+    app::HostOptions options;
+    std::string error;
+    ASSERT_TRUE(app::takeHostOptions(a.argc(), a.argv(), options, error));
+    ASSERT_EQ(options.programArguments.size(), 1u);
+    EXPECT_EQ(options.programArguments[0], a.argv()[2]);
+}
+
+struct Refused {
+    std::vector<std::string> args;
+    const char* errorPart;
+};
+
+class RefusedOptions : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedOptions, GiveAMessage) {
+    Parsed p = parse(GetParam().args);
+    EXPECT_FALSE(p.ok);
+    EXPECT_NE(p.error.find(GetParam().errorPart), std::string::npos) << p.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedOptions,
+    testing::Values(
+        Refused{{"--fullscreen"}, "unknown option --fullscreen"},
+        Refused{{"--"}, "unknown option --"}, Refused{{"--F30"}, "unknown option --F30"},
+        Refused{{"--headless", "--help=1"}, "unknown option --help=1"},
+        Refused{{"--ports=3f8,2f8,0"}, "--ports"}, Refused{{"--ports=3f8,2f8,0,0,0"}, "--ports"},
+        Refused{{"--ports=3f8,2f8,,0"}, "--ports"}, Refused{{"--ports=10000,0,0,0"}, "--ports"},
+        Refused{{"--ports=0x3f8,0,0,0"}, "--ports"}, Refused{{"--date=2023-02-29"}, "--date"},
+        Refused{{"--date=2024-13-01"}, "--date"}, Refused{{"--date=1979-12-31"}, "--date"},
+        Refused{{"--date=2024-1-01"}, "--date"}, Refused{{"--seed=-1"}, "--seed"},
+        Refused{{"--seed=4294967296"}, "--seed"}, Refused{{"--headless", "--frames=x"}, "--frames"},
+        Refused{{"--keys=1:a"}, "--keys=1:a is an option of the headless host"},
+        Refused{{"--headless", "--window"}, "--window is an option of the window"},
+        Refused{{"--retrace=fast"}, "--retrace"}));
+
+TEST(HostOptions, HelpAndVersionWinOverAMismatchedHost) {
+    Parsed p = parse({"--keys=1:a", "--help"});
+    EXPECT_TRUE(p.ok) << p.error;
+    EXPECT_TRUE(p.options.help);
+}
+
+TEST(HostOptions, UsageNamesEverySwitchAndOption) {
+    std::string usage = app::usageText();
+    for (const char* name :
+         {"-F",        "-T",          "-M",         "-P",         "-U",       "-A",
+          "-C",        "-TEST",       "--headless", "--ports=",   "--date=",  "--seed=",
+          "--help",    "--version",   "--window",   "--retrace=", "--com=",   "--keys=",
+          "--frames=", "--snapshot=", "--mouse=",   "--no-mouse", "--serial="})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace
