@@ -1,0 +1,319 @@
+#include "settings/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace settings {
+
+namespace {
+
+constexpr std::string_view baseName = "yulmr";
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+std::string_view trimTrailingSpaces(std::string_view text) {
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+bool isCSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The runtime's atol: leading white space, an optional sign, decimal digits up
+// to the first other character; no digits gives 0. The sum wraps at 32 bits.
+int32_t convertLong(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && isCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10u + uint32_t(text[i] - '0');
+    return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+void syncDirectory(const std::string& directory) {
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The new content of the settings file, built in memory with DOS line ends and
+// put in place whole: written to the temporary file, flushed to disk, then
+// renamed over the settings file in one step. Until the rename the settings
+// file is untouched, and on any failure the temporary file is removed.
+class TemporaryFile {
+  public:
+    // A file left at the name by an earlier run, or a link standing there, is
+    // removed first; the file is then created new, never through a link.
+    TemporaryFile(const std::string& path, std::optional<mode_t> mode) : path_(path) {
+        ::unlink(path_.c_str());
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ >= 0 && mode) ::fchmod(fd_, *mode);
+    }
+    ~TemporaryFile() { discard(); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Text mode: every line end goes out as CR LF.
+    void write(std::string_view text) {
+        for (const char c : text) {
+            if (c == '\n') content_.push_back('\r');
+            content_.push_back(c);
+        }
+    }
+
+    bool commitOver(const std::string& target, const std::string& directory) {
+        if (fd_ < 0) return false;
+        const bool written = writeAll(fd_, content_) && ::fsync(fd_) == 0;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!written || !closed || ::rename(path_.c_str(), target.c_str()) != 0) {
+            ::unlink(path_.c_str());
+            return false;
+        }
+        committed_ = true;
+        syncDirectory(directory);
+        return true;
+    }
+
+    void discard() {
+        if (committed_) return;
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+            ::unlink(path_.c_str());
+        }
+    }
+
+  private:
+    std::string path_;
+    std::string content_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+}  // namespace
+
+IniFile::IniFile(std::string_view programPath) {
+    // The directory part keeps its final slash, so the names below are formed
+    // by plain joining; a bare program name leaves the current directory.
+    const size_t slash = programPath.rfind('/');
+    programDirectory_ = slash == std::string_view::npos
+                            ? std::string{}
+                            : std::string(programPath.substr(0, slash + 1));
+    settingsPath_ = programDirectory_ + std::string(baseName) + ".INI";
+    temporaryPath_ = programDirectory_ + std::string(baseName) + ".TMP";
+}
+
+IniFile::~IniFile() {
+    closeStream();
+}
+
+bool IniFile::beginBatch() {
+    if (!openForReading()) return false;
+    batchOpen_ = 1;
+    return true;
+}
+
+void IniFile::endBatch() {
+    closeStream();
+    batchOpen_ = 0;
+}
+
+bool IniFile::matchKey(std::string_view piece, SettingsKey key) {
+    const size_t equals = piece.find('=');
+    if (equals == std::string_view::npos) return false;
+    return sameIgnoringCase(trimTrailingSpaces(piece.substr(0, equals)), keyName(key));
+}
+
+bool IniFile::findValue(SettingsKey key, std::string& value) {
+    if (!openForReading()) return false;
+    bool found = false;
+    std::string piece;
+    while (readPiece(piece)) {
+        if (!matchKey(piece, key)) continue;
+        std::string_view rest = std::string_view(piece).substr(piece.find('=') + 1);
+        const size_t start = rest.find_first_not_of(' ');
+        // Nothing but spaces after "=" and no line end: the key counts as
+        // missing, and the search ends here.
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+        value.assign(trimTrailingSpaces(rest).substr(0, valueLength));
+        found = true;
+        break;
+    }
+    if (!batchOpen_) closeStream();
+    return found;
+}
+
+bool IniFile::readLong(SettingsKey key, int32_t& value) {
+    std::string text;
+    if (!findValue(key, text)) return false;
+    value = convertLong(text);
+    return true;
+}
+
+bool IniFile::readInt(SettingsKey key, int16_t& value) {
+    std::string text;
+    if (!findValue(key, text)) return false;
+    value = static_cast<int16_t>(static_cast<uint16_t>(convertLong(text)));
+    return true;
+}
+
+bool IniFile::readYesNo(SettingsKey key, Flag& value) {
+    std::string text;
+    if (!findValue(key, text)) return false;
+    const char first = text.empty() ? 'N' : upperAscii(text.front());
+    if (first == 'Y') value = 1;
+    if (first == 'N') value = 0;
+    return true;
+}
+
+bool IniFile::updateKey(SettingsKey key, std::string_view text) {
+    batchOpen_ = 0;  // so that the file is opened afresh, from its start
+    if (!openForReading()) return false;
+
+    struct stat status {};
+    std::optional<mode_t> mode;
+    if (::fstat(fileno(file_), &status) == 0) mode = status.st_mode & 07777;
+    TemporaryFile temporary(temporaryPath_, mode);
+    if (!temporary.isOpen()) {
+        closeStream();
+        return false;
+    }
+
+    // A text with a line end in it would add lines: only its first line is used.
+    text = text.substr(0, text.find('\n'));
+    bool replaced = false;
+    std::string piece;
+    while (readPiece(piece)) {
+        if (replaced || !matchKey(piece, key)) {
+            temporary.write(piece);
+            continue;
+        }
+        // kept: only the piece is rewritten; the rest of a line longer than a
+        // piece stays behind as a line of its own.
+        std::string line = piece.substr(0, piece.find('=') + 1);
+        line.append(text.substr(0, rewrittenLineLength - 1 - line.size()));
+        line.push_back('\n');
+        temporary.write(line);
+        replaced = true;
+    }
+    const bool readWhole = !std::ferror(file_);
+    closeStream();
+    if (!replaced || !readWhole) return false;  // the temporary file is removed
+    return temporary.commitOver(settingsPath_, programDirectory_);
+}
+
+void IniFile::writeLong(SettingsKey key, int32_t value) {
+    updateKey(key, std::to_string(value));
+}
+
+void IniFile::writeInt(SettingsKey key, int16_t value) {
+    updateKey(key, std::to_string(value));
+}
+
+void IniFile::writeYesNo(SettingsKey key, Flag value) {
+    updateKey(key, value == 1 ? "y" : "n");
+}
+
+void IniFile::writeText(SettingsKey key, std::string_view text) {
+    updateKey(key, text);
+}
+
+void IniFile::recordError(std::string_view text) {
+    writeText(SettingsKey::errors, text);
+}
+
+void IniFile::clampInt(int16_t& field, int16_t min, int16_t max) {
+    if (field < min)
+        field = min;
+    else if (field > max)
+        field = max;
+}
+
+void IniFile::clampLong(int32_t& field, int32_t min, int32_t max) {
+    if (field < min)
+        field = min;
+    else if (field > max)
+        field = max;
+}
+
+void IniFile::clampFlag(Flag& field) {
+    clampInt(field, 0, 1);
+}
+
+bool IniFile::settingsFileExists() const {
+    return ::access(settingsPath_.c_str(), F_OK) == 0;
+}
+
+bool IniFile::openStream() {
+    closeStream();
+    file_ = std::fopen(settingsPath_.c_str(), "rb");
+    return file_ != nullptr;
+}
+
+bool IniFile::createFile(std::string_view content) {
+    TemporaryFile temporary(temporaryPath_, std::nullopt);
+    if (!temporary.isOpen()) return false;
+    temporary.write(content);
+    return temporary.commitOver(settingsPath_, programDirectory_);
+}
+
+void IniFile::closeStream() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+// Text mode as the DOS runtime reads it: a CR just before a line end is
+// dropped, before the line is cut into pieces.
+bool IniFile::readPiece(std::string& piece) {
+    piece.clear();
+    if (file_ == nullptr) return false;
+    while (piece.size() < pieceLength) {
+        int c = std::getc(file_);
+        if (c == EOF) break;
+        if (c == '\r') {
+            const int next = std::getc(file_);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file_);
+        }
+        piece.push_back(char(c));
+        if (c == '\n') break;
+    }
+    return !piece.empty();
+}
+
+}  // namespace settings

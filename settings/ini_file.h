@@ -1,0 +1,113 @@
+// The program's settings file as a store of key=value lines: where the file
+// and its temporary file are, finding one key's value, reading values as
+// numbers or y/n flags, and replacing one key's value by copying the file
+// through the temporary file. What the file holds and which keys are loaded
+// and saved is left to the derived class.
+//
+// The file is a DOS text file: lines end in CR LF on disk. It is read in text
+// mode (a CR before a line end is dropped, so LF-only files read the same) and
+// written with CR LF line ends.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "settings/settings.h"
+
+namespace settings {
+
+class IniFile {
+  public:
+    // Longest piece of a line taken by one read; the rest of a longer line is
+    // the next piece, and every piece is treated as a line of its own.
+    static constexpr size_t pieceLength = 49;
+    // Longest value handed back by findValue.
+    static constexpr size_t valueLength = 48;
+    // Longest rewritten key line, its line end included.
+    static constexpr size_t rewrittenLineLength = 59;
+
+    // The settings file is yulmr.INI, and its temporary file yulmr.TMP, in the
+    // directory of programPath (the path under which the program was started).
+    explicit IniFile(std::string_view programPath);
+    virtual ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // Makes sure the settings file is open for reading. While a batch is open it
+    // returns true at once and leaves the file and its read position alone.
+    virtual bool openForReading() = 0;
+    // Reads every persistent value into its record.
+    virtual bool load() = 0;
+    // Writes back the values that changed.
+    virtual void save() = 0;
+    virtual void setDefaults() = 0;
+    // Remembers the values as loaded, for save to compare against.
+    virtual void takeSnapshot() = 0;
+
+    // Keeps the file open across lookups. The file is never rewound inside a
+    // batch: keys must be asked for in the order in which they stand in it.
+    bool beginBatch();
+    void endBatch();
+
+    // A piece is a key line for key when the text before its first "=", with
+    // trailing spaces removed, equals the key's name without regard to case.
+    static bool matchKey(std::string_view piece, SettingsKey key);
+
+    // The key's value without leading and trailing spaces, at most valueLength
+    // characters. False when the file cannot be opened or the key is missing.
+    bool findValue(SettingsKey key, std::string& value);
+
+    // Each reader leaves its destination unchanged when the key is not found.
+    // Numbers convert as the runtime's atol does; readInt keeps the low 16 bits.
+    bool readLong(SettingsKey key, int32_t& value);
+    bool readInt(SettingsKey key, int16_t& value);
+    // Y or y gives 1; N, n or an empty value gives 0; any other first character
+    // leaves the flag as it was (the key still counts as found).
+    bool readYesNo(SettingsKey key, Flag& value);
+
+    // Replaces the value of the first key line for key by text, through the
+    // temporary file, which then takes the settings file's place in one step.
+    // A key the file lacks is never added: the file stays as it was. True when
+    // the settings file was replaced; on any failure it is left as it was.
+    bool updateKey(SettingsKey key, std::string_view text);
+    void writeLong(SettingsKey key, int32_t value);
+    void writeInt(SettingsKey key, int16_t value);
+    // "y" for 1, "n" for every other value.
+    void writeYesNo(SettingsKey key, Flag value);
+    void writeText(SettingsKey key, std::string_view text);
+    // Keeps the message of a fatal error under the errors key.
+    void recordError(std::string_view text);
+
+    static void clampInt(int16_t& field, int16_t min, int16_t max);
+    static void clampLong(int32_t& field, int32_t min, int32_t max);
+    static void clampFlag(Flag& field);
+
+    const std::string& settingsPath() const { return settingsPath_; }
+    const std::string& temporaryPath() const { return temporaryPath_; }
+    // Ends in a slash, or is empty when the program path names no directory.
+    const std::string& programDirectory() const { return programDirectory_; }
+
+  protected:
+    bool batchOpen() const { return batchOpen_ != 0; }
+    bool settingsFileExists() const;
+    // Opens the settings file for reading from its start, closing any stream
+    // held before.
+    bool openStream();
+    // Writes content as the settings file, whole or not at all.
+    bool createFile(std::string_view content);
+
+  private:
+    void closeStream();
+    // One piece of the settings file in text mode; false at the end of it.
+    bool readPiece(std::string& piece);
+
+    std::FILE* file_ = nullptr;
+    int16_t batchOpen_ = 0;
+    std::string settingsPath_;
+    std::string temporaryPath_;
+    std::string programDirectory_;
+};
+
+}  // namespace settings
