@@ -39,7 +39,7 @@ constexpr double fixedToDouble(Fixed f) {
     return static_cast<double>(bits & 0xFFFFu) / 65536.0 + static_cast<int16_t>(bits >> 16);
 }
 
-// One correction each way, no loop: 7200 stays 3600 and -3601 becomes -1.
+// kept: one correction each way, no loop; 7200 gives 3600 and -3601 gives -1.
 constexpr Angle normalizeAngle(Angle a) {
     if (a < 0) a = static_cast<Angle>(a + kFullTurn);
     if (a >= kFullTurn) a = static_cast<Angle>(a - kFullTurn);

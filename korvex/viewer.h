@@ -100,8 +100,9 @@ class Viewer {
     Vector vector_;
 };
 
-// Integer only: differences and products wrap in 32 bits, and depth and screen
-// offsets are in units of 1/128 of a world unit.
+// Integer only: depth and screen offsets are in units of 1/128 of a world unit.
+// kept: differences and products wrap in 32 bits unchecked; a wrapped value gives
+// a wrong point, which the +-1000 bounds usually reject.
 inline uint8_t Viewer::projectPoint(const WorldPoint& p, ScreenPoint& out) const {
     out.visible = 0;
     const int32_t dx = wrapSub(p.x, position_.x);
