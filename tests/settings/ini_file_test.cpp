@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace settings {
 namespace {

@@ -1,5 +1,5 @@
-// A fresh directory per test, removed with everything in it afterwards, and
-// whole-file helpers for the settings file tests.
+// A fresh directory per test, removed with everything in it afterwards,
+// whole-file helpers, and a readable print of the Settings record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,22 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
+
+#include "settings/settings.h"
+
+namespace settings {
+
+inline void PrintTo(const Settings& s, std::ostream* out) {
+    *out << "{viewer " << s.viewer_x << ' ' << s.viewer_y << ' ' << s.viewer_z << ", zoom "
+         << s.zoom << ", pitch " << s.pitch << ", max_flakes " << s.max_flakes << ", snow_speed "
+         << s.snow_speed << ", branches " << s.branches << ", frame_rate " << s.frame_rate
+         << ", frame_delay " << s.frame_delay << ", flags " << s.updown_enabled << s.mono_color
+         << s.blinking << s.auto_orbit << s.auto_color << s.title << "}";
+}
+
+}  // namespace settings
 
 namespace settings::testing {
 
