@@ -133,6 +133,8 @@ TEST_F(IniFileTest, FindValueTakesTheTrimmedTextAfterTheFirstEquals) {
         {"zoom=   ", false, ""},
         {" zoom=90\r\n", false, ""},
         {"zoom=" + longValue + "\r\n", true, longValue.substr(0, 44)},
+        // A piece cut after nothing but spaces has no line end either.
+        {"zoom=" + std::string(44, ' ') + "zoom=5\r\n", false, ""},
         // A CR that ends no line is part of the value.
         {"zoom=9\r0\r\n", true, "9\r0"},
         {"", false, ""},
