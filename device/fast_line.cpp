@@ -1,0 +1,183 @@
+#include "device/fast_line.h"
+
+#include <utility>
+
+#include "device/draw_records.h"
+#include "device/plotting.h"
+#include "device/word16.h"
+#include "pc/dos.h"
+
+namespace device {
+
+namespace {
+
+enum class Side { kNeither, kLow, kHigh };
+
+Side sideOf(int16_t value, int16_t low, int16_t high) {
+    if (value < low) return Side::kLow;
+    if (value > high) return Side::kHigh;
+    return Side::kNeither;
+}
+
+// distance * numerator / divisor: a 16 x 16 -> 32-bit product, a quotient
+// truncated toward zero and kept to 16 bits.
+int16_t scaledStep(int16_t distance, int16_t numerator, int16_t divisor) {
+    const int32_t product = int32_t(distance) * numerator;
+    return toWord(product / divisor);
+}
+
+// Moves the pixel bit one place along x; true when it left its display byte.
+inline bool stepBit(uint8_t& bit, bool leftward) {
+    if (leftward) {
+        bit = uint8_t(bit << 1);
+        if (bit != 0) return false;
+        bit = 0x01;
+    } else {
+        bit = uint8_t(bit >> 1);
+        if (bit != 0) return false;
+        bit = 0x80;
+    }
+    return true;
+}
+
+// With the Bit Mask register selected, a write to the data port sets the mask.
+inline void setBitMask(uint8_t mask) {
+    dos::outportb(vga_ports::kGraphicsData, mask);
+}
+
+inline void writeMasked(uint16_t offset, uint8_t mask) {
+    setBitMask(mask);
+    rewriteDisplayByte(offset);
+}
+
+void drawXMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy, bool leftward) {
+    const uint16_t byteStep = leftward ? uint16_t(0xFFFF) : uint16_t(1);
+    const int16_t straight = addWord(dy, dy);
+    const int16_t diagonal = subWord(straight, addWord(dx, dx));
+    int16_t error = subWord(straight, dx);
+    uint8_t pending = 0;
+    for (uint32_t left = uint32_t(uint16_t(dx)) + 1; left != 0; --left) {
+        pending |= bit;
+        if (error < 0) {
+            error = addWord(error, straight);
+            if (stepBit(bit, leftward)) {
+                writeMasked(offset, pending);
+                offset = uint16_t(offset + byteStep);
+                pending = 0;
+            }
+        } else {
+            writeMasked(offset, pending);
+            pending = 0;
+            offset = uint16_t(offset + 80);
+            error = addWord(error, diagonal);
+            if (stepBit(bit, leftward)) offset = uint16_t(offset + byteStep);
+        }
+    }
+    writeMasked(offset, pending);
+}
+
+void drawYMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy, bool leftward) {
+    const uint16_t byteStep = leftward ? uint16_t(0xFFFF) : uint16_t(1);
+    const int16_t straight = addWord(dx, dx);
+    const int16_t diagonal = subWord(straight, addWord(dy, dy));
+    int16_t error = subWord(straight, dy);
+    setBitMask(bit);
+    for (uint32_t left = uint32_t(uint16_t(dy)) + 1; left != 0; --left) {
+        rewriteDisplayByte(offset);
+        if (error < 0) {
+            error = addWord(error, straight);
+        } else {
+            if (stepBit(bit, leftward)) offset = uint16_t(offset + byteStep);
+            setBitMask(bit);
+            error = addWord(error, diagonal);
+        }
+        offset = uint16_t(offset + 80);
+    }
+}
+
+}  // namespace
+
+int16_t lineOutcode(int16_t x, int16_t y) {
+    int16_t code = 0;
+    if (x < DrawWindow.left)
+        code = 0x10;
+    else if (x > DrawWindow.right)
+        code = 0x20;
+    if (y < DrawWindow.top)
+        code |= 0x40;
+    else if (y > DrawWindow.bottom)
+        code |= 0x80;
+    return code;
+}
+
+int16_t clipLine(LineEnds& line) {
+    if (lineOutcode(line.x1, line.y1) == 0 && lineOutcode(line.x2, line.y2) == 0)
+        return clip_status::kInside;
+    const int32_t wideDx = int32_t(line.x2) - line.x1;
+    const int32_t wideDy = int32_t(line.y2) - line.y1;
+    if (!fitsWord(wideDx) || !fitsWord(wideDy)) return clip_status::kTooLong;
+    int16_t dx = toWord(wideDx);
+    int16_t dy = toWord(wideDy);
+    const WindowBounds& w = DrawWindow;
+
+    // A divisor is zero only when both endpoints share the coordinate that is
+    // out of range, and that case is rejected before any division.
+    const Side below1 = sideOf(line.y1, w.top, w.bottom);
+    const Side below2 = sideOf(line.y2, w.top, w.bottom);
+    if (below1 != Side::kNeither && below1 == below2) return clip_status::kAboveOrBelow;
+    auto clipVertically = [&](int16_t& x, int16_t& y, Side side) {
+        if (side == Side::kNeither) return;
+        const int16_t edge = side == Side::kHigh ? w.bottom : w.top;
+        x = addWord(x, scaledStep(subWord(edge, y), dx, dy));
+        y = edge;
+    };
+    clipVertically(line.x1, line.y1, below1);
+    clipVertically(line.x2, line.y2, below2);
+
+    dx = subWord(line.x2, line.x1);
+    dy = subWord(line.y2, line.y1);
+    const Side right1 = sideOf(line.x1, w.left, w.right);
+    const Side right2 = sideOf(line.x2, w.left, w.right);
+    if (right1 != Side::kNeither && right1 == right2) return clip_status::kLeftOrRight;
+    auto clipHorizontally = [&](int16_t& x, int16_t& y, Side side) {
+        if (side == Side::kNeither) return;
+        const int16_t edge = side == Side::kHigh ? w.right : w.left;
+        y = addWord(y, scaledStep(subWord(edge, x), dy, dx));
+        x = edge;
+    };
+    clipHorizontally(line.x1, line.y1, right1);
+    clipHorizontally(line.x2, line.y2, right2);
+    return clip_status::kMoved;
+}
+
+void drawFastLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t xorMode) {
+    LineEnds line{addWord(x1, DrawWindow.left), addWord(y1, DrawWindow.top),
+                  addWord(x2, DrawWindow.left), addWord(y2, DrawWindow.top)};
+    // Always from the upper endpoint down.
+    if (line.y2 < line.y1) {
+        std::swap(line.x1, line.x2);
+        std::swap(line.y1, line.y2);
+    }
+    if (line.y2 < DrawWindow.top || line.y1 > DrawWindow.bottom) return;
+    if (clipLine(line) < 0) return;
+
+    const uint16_t offset = pixelOffset(line.x1, line.y1);
+    const uint8_t bit = pixelBit(line.x1);
+
+    using namespace vga_ports;
+    writeRegister(kGraphicsIndex, kDataRotate, xorMode != 0 ? 0x18 : 0x00);
+    writeRegister(kGraphicsIndex, kSetReset, uint8_t(colour));
+    writeRegister(kGraphicsIndex, kEnableSetReset, 0x0F);
+    dos::outportb(kGraphicsIndex, kBitMask);  // stays selected for the pixel masks
+
+    const int16_t dy = subWord(line.y2, line.y1);  // never negative here
+    int16_t dx = subWord(line.x2, line.x1);
+    const bool leftward = dx < 0;
+    if (leftward) dx = subWord(0, dx);
+    if (uint16_t(dx) >= uint16_t(dy))
+        drawXMajor(offset, bit, dx, dy, leftward);
+    else
+        drawYMajor(offset, bit, dx, dy, leftward);
+}
+
+}  // namespace device

@@ -1,0 +1,31 @@
+#include "device/start_failure.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace device {
+
+namespace {
+
+void printAndExit(int code) {
+    const char* message = nullptr;
+    if (code == start_failure::kOutOfMemory) message = "Out of memory";
+    if (code == start_failure::kGraphicsMode) message = "Could not start BGI graphics mode.";
+    if (message == nullptr) return;
+    std::fprintf(stderr, "yulemere: %s\n", message);
+    std::exit(1);
+}
+
+StartFailureHandler installedHandler = printAndExit;
+
+}  // namespace
+
+void setStartFailureHandler(StartFailureHandler handler) {
+    installedHandler = handler != nullptr ? handler : printAndExit;
+}
+
+void failStart(int code) {
+    installedHandler(code);
+}
+
+}  // namespace device

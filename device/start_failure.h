@@ -1,0 +1,22 @@
+// Failures during start-up that the program cannot go on from. The program
+// entry installs the handler that ends the run its way; until it does, the
+// default handler prints the message and ends the process.
+#pragma once
+
+namespace device {
+
+namespace start_failure {
+constexpr int kOutOfMemory = 0;
+constexpr int kGraphicsMode = 2;
+}  // namespace start_failure
+
+using StartFailureHandler = void (*)(int code);
+
+// Installs the handler for failStart; nullptr brings back the default.
+void setStartFailureHandler(StartFailureHandler handler);
+
+// Reports a start-up failure: code 0 is out of memory, 2 the graphics mode
+// that could not be opened; other codes do nothing.
+void failStart(int code);
+
+}  // namespace device
