@@ -70,6 +70,14 @@ inline bool exists(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
+// The text with the first occurrence of from replaced by to.
+inline std::string withLine(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 // Every LF becomes CR LF, as the program writes its lines.
 inline std::string dosText(const std::string& text) {
     std::string out;
