@@ -1,15 +1,22 @@
-// The machine as the program's code reaches it: I/O ports and far memory.
+// The machine as the program's code reaches it: I/O ports and far memory,
+// with the runtime library (runtime.h) and the BIOS services (bios.h).
 // Named after the runtime calls of a DOS C compiler.
 #pragma once
 
 #include <cstdint>
 
+#include "pc/bios.h"
 #include "pc/machine.h"
+#include "pc/runtime.h"
 
 namespace dos {
 
-inline void outportb(uint16_t port, uint8_t value) { pc::machine().outportb(port, value); }
-inline uint8_t inportb(uint16_t port) { return pc::machine().inportb(port); }
+inline void outportb(uint16_t port, uint8_t value) {
+    pc::machine().outportb(port, value);
+}
+inline uint8_t inportb(uint16_t port) {
+    return pc::machine().inportb(port);
+}
 
 // A 16-bit write: the low byte to port, the high byte to port + 1.
 inline void outport(uint16_t port, uint16_t value) {

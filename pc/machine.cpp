@@ -2,7 +2,7 @@
 
 namespace pc {
 
-Machine::Machine(Host& h) : host(h) {}
+Machine::Machine(Host& h) : host(h), keyboard(biosData), clock(h), serial(h, biosData) {}
 
 bool Machine::setVideoMode(VideoMode mode) {
     if (mode == VideoMode::Text) {

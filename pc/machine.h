@@ -26,6 +26,10 @@ public:
     Machine& operator=(const Machine&) = delete;
 
     Host& host;
+    // BIOS data area, segment 0040h: serial port bases at 0000h-0007h, the
+    // keyboard flags at 0017h and 0096h. Before the devices that keep their
+    // state there.
+    std::array<uint8_t, 256> biosData{};
     Vga vga;
     GraphicsLibrary graphics;
     BiosKeyboard keyboard;
@@ -33,10 +37,6 @@ public:
     MouseDriver mouse;
     SerialPorts serial;
     Runtime runtime;
-
-    // BIOS data area, segment 0040h: serial port bases at 0000h-0007h, the
-    // keyboard flags at 0017h and 0096h.
-    std::array<uint8_t, 256> biosData{};
 
     // I/O port dispatch, as the bus does: VGA, serial ports, nothing else.
     void outportb(uint16_t port, uint8_t value);
