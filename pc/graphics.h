@@ -7,16 +7,6 @@
 
 #include <cstdint>
 
-namespace pc {
-
-// The library's state: the mode, the viewport, colours, fill and text style.
-class GraphicsLibrary {
-public:
-    // Filled in with the library.
-};
-
-}  // namespace pc
-
 namespace bgi {
 
 // Drivers, modes and results.
@@ -24,6 +14,7 @@ constexpr int DETECT = 0;
 constexpr int VGA = 9;
 constexpr int VGALO = 0, VGAMED = 1, VGAHI = 2;
 constexpr int grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grInvalidMode = -10;
+constexpr int grInvalidDriver = -4, grFontNotFound = -8, grError = -11, grInvalidFont = -13;
 
 // Fill patterns, fonts, directions and justification.
 constexpr int EMPTY_FILL = 0, SOLID_FILL = 1;
@@ -64,6 +55,10 @@ int getmaxy();
 
 void setviewport(int left, int top, int right, int bottom, int clip);
 void clearviewport();
+// The current position, relative to the viewport.
+void moveto(int x, int y);
+int getx();
+int gety();
 void setactivepage(int page);
 void setvisualpage(int page);
 
@@ -72,6 +67,7 @@ void bar(int left, int top, int right, int bottom);
 void setcolor(int color);
 
 void settextstyle(int font, int direction, int charsize);
+void settextjustify(int horiz, int vert);
 void outtextxy(int x, int y, const char* text);
 int textwidth(const char* text);
 int textheight(const char* text);
@@ -82,3 +78,73 @@ void getpalette(palettetype* palette);
 void setrgbpalette(int colornum, int red, int green, int blue);
 
 }  // namespace bgi
+
+namespace pc {
+
+// The library's state (mode, viewport, pages, colours, fill and text style)
+// and the operations behind the bgi:: calls. It drives the hardware of the
+// machine installed with MachineScope, to which it belongs.
+class GraphicsLibrary {
+  public:
+    void initgraph(int* driver, int* mode);
+    void closegraph();
+    int graphresult();
+    int graphMode() const;
+    int maxX() const;
+    int maxY() const;
+    void aspectRatio(int* xasp, int* yasp) const;
+
+    void setViewport(int left, int top, int right, int bottom, int clip);
+    void clearViewport();
+    void moveTo(int x, int y);
+    int currentX() const { return currentX_; }
+    int currentY() const { return currentY_; }
+    void setActivePage(int page);
+    void setVisualPage(int page);
+
+    void setFillStyle(int pattern, int colour);
+    void bar(int left, int top, int right, int bottom);
+    void setColour(int colour);
+
+    void setTextStyle(int font, int direction, int charSize);
+    void setTextJustify(int horizontal, int vertical);
+    void outTextXY(int x, int y, const char* text);
+    int textWidth(const char* text) const;
+    int textHeight(const char* text) const;
+    bgi::textsettingstype textSettings() const { return text_; }
+
+    void setAllPalette(const bgi::palettetype* palette);
+    void getPalette(bgi::palettetype* palette);
+    void setRgbPalette(int colourNumber, int red, int green, int blue);
+
+    int registerDriver(const void* driver);
+    int registerFont(const void* font);
+
+  private:
+    struct Rect {
+        int left, top, right, bottom;
+    };
+
+    bool requireOpen();
+    void resetState();
+    int pageCount() const;
+    Rect clipRect() const;
+    uint16_t activeSegment() const { return uint16_t(0xA000 + activePage_ * 0x800); }
+    // A rectangle in absolute pixels, inside the screen, in one colour.
+    void fillScreenRect(const Rect& r, uint8_t colour);
+    void strokeLine(int x0, int y0, int x1, int y1, bool skipFirst, const Rect& clip);
+    void plotPixel(int x, int y, const Rect& clip);
+
+    bool open_ = false;
+    int mode_ = 0;
+    int result_ = bgi::grOk;
+    Rect viewport_{0, 0, 0, 0};
+    bool clip_ = true;
+    int currentX_ = 0, currentY_ = 0;
+    int activePage_ = 0;
+    int fillPattern_ = bgi::SOLID_FILL, fillColour_ = 15;
+    int colour_ = 15;
+    bgi::textsettingstype text_{};
+};
+
+}  // namespace pc

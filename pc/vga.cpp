@@ -20,7 +20,9 @@ constexpr std::array<uint64_t, 256> makeSpread() {
 }
 
 // The DAC holds 6 bits per channel; a shown level widens them to 8.
-constexpr uint32_t widen(uint8_t v) { return uint32_t(v << 2 | v >> 4); }
+constexpr uint32_t widen(uint8_t v) {
+    return uint32_t(v << 2 | v >> 4);
+}
 
 // EGA colour of a 6-bit value rgbRGB: primary bits give 42, secondary 21.
 constexpr std::array<uint8_t, 3> egaColour(int v) {
@@ -31,9 +33,8 @@ constexpr std::array<uint8_t, 3> egaColour(int v) {
 }
 
 // Palette registers after a 16-colour mode set.
-constexpr std::array<uint8_t, 16> kDefaultPalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05,
-                                                     0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B,
-                                                     0x3C, 0x3D, 0x3E, 0x3F};
+constexpr std::array<uint8_t, 16> kDefaultPalette = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 #ifdef YULEMERE_X86
 // Sixteen decoded pixels at a time: one byte lookup per channel, then interleaved.
@@ -68,9 +69,12 @@ Vga::Vga() : planes_(kPlaneSize, 0), shadow_(size_t(kPlaneSize) * 8, 0) {
 
 int Vga::height() const {
     switch (mode_) {
-        case VideoMode::Ega640x350: return 350;
-        case VideoMode::Vga640x480: return 480;
-        default: return 0;
+        case VideoMode::Ega640x350:
+            return 350;
+        case VideoMode::Vga640x480:
+            return 480;
+        default:
+            return 0;
     }
 }
 
@@ -86,8 +90,8 @@ void Vga::setMode(VideoMode mode) {
     gcIndex_ = seqIndex_ = crtcIndex_ = attrIndex_ = 0;
     attrExpectData_ = false;
     for (uint8_t i = 0; i < 16; ++i) writeGraphicsRegister(i, 0);
-    writeGraphicsRegister(0x07, 0x0F);  // Color Don't Care: all planes compared
-    writeGraphicsRegister(0x08, 0xFF);  // Bit Mask: every pixel writable
+    writeGraphicsRegister(0x07, 0x0F);   // Color Don't Care: all planes compared
+    writeGraphicsRegister(0x08, 0xFF);   // Bit Mask: every pixel writable
     writeSequencerRegister(0x02, 0x0F);  // Map Mask: all four planes
     std::copy(kDefaultPalette.begin(), kDefaultPalette.end(), attr_.begin());
     attr_[0x10] = 0x01;  // Mode Control: graphics
@@ -99,7 +103,9 @@ void Vga::setMode(VideoMode mode) {
 
 void Vga::writeOtherPort(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3C0: attributeWrite(value); break;
+        case 0x3C0:
+            attributeWrite(value);
+            break;
         case 0x3C7:  // DAC read index
             dacReadIndex_ = value;
             dacReadComponent_ = 0;
@@ -108,26 +114,43 @@ void Vga::writeOtherPort(uint16_t port, uint8_t value) {
             dacWriteIndex_ = value;
             dacWriteComponent_ = 0;
             break;
-        case 0x3C9: dacWrite(value); break;
-        case 0x3D4: crtcIndex_ = value & 0x1F; break;
-        case 0x3D5: crtc_[crtcIndex_] = value; break;
-        default: break;  // registers the program never touches
+        case 0x3C9:
+            dacWrite(value);
+            break;
+        case 0x3D4:
+            crtcIndex_ = value & 0x1F;
+            break;
+        case 0x3D5:
+            crtc_[crtcIndex_] = value;
+            break;
+        default:
+            break;  // registers the program never touches
     }
 }
 
 uint8_t Vga::readPort(uint16_t port) {
     switch (port) {
-        case 0x3C4: return seqIndex_;
-        case 0x3C5: return seq_[seqIndex_];
-        case 0x3CE: return gcIndex_;
-        case 0x3CF: return gc_[gcIndex_];
-        case 0x3C9: return dacRead();
-        case 0x3D4: return crtcIndex_;
-        case 0x3D5: return crtc_[crtcIndex_];
+        case 0x3C1:
+            return attr_[attrIndex_];  // the attribute register last indexed
+        case 0x3C4:
+            return seqIndex_;
+        case 0x3C5:
+            return seq_[seqIndex_];
+        case 0x3CE:
+            return gcIndex_;
+        case 0x3CF:
+            return gc_[gcIndex_];
+        case 0x3C9:
+            return dacRead();
+        case 0x3D4:
+            return crtcIndex_;
+        case 0x3D5:
+            return crtc_[crtcIndex_];
         case 0x3DA:  // Input Status 1: also resets the attribute flip-flop
             attrExpectData_ = false;
             return 0;
-        default: return 0xFF;
+        default:
+            return 0xFF;
     }
 }
 
@@ -184,7 +207,9 @@ void Vga::renderShownPage(uint32_t* out) const {
         for (int c = 0; c < 16; ++c)
             for (int b = 0; b < 4; ++b) lanes[b][c] = uint8_t(shownColours_[c] >> (8 * b));
         auto convert = [&](const uint8_t* src, uint32_t* dst, uint32_t count) {
-            convertSsse3(src, dst, count, lanes);
+            const uint32_t whole = count & ~15u;  // a wrapping page may end mid-block
+            convertSsse3(src, dst, whole, lanes);
+            for (uint32_t i = whole; i < count; ++i) dst[i] = shownColours_[src[i]];
         };
         // The display address wraps at 64 KiB, as the CRTC's counter does.
         uint32_t first = std::min(bytes, kPlaneSize - start);
