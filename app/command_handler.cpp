@@ -1,0 +1,263 @@
+#include "app/command_handler.h"
+
+#include "app/program.h"
+#include "app/status_line.h"
+#include "device/graphics_context.h"
+#include "korvex/viewer.h"
+#include "scene/random.h"
+#include "scene/snow_field.h"
+#include "scene/tree.h"
+#include "settings/settings.h"
+
+namespace app {
+
+namespace {
+
+constexpr int16_t kFewestFlakes = 50;
+constexpr int16_t kSnowSpeedStep = 10, kSlowestSnow = 50, kFastestSnow = 320;
+constexpr int32_t kViewerStep = 100, kLowestViewer = 200, kHighestViewer = 10000;
+constexpr double kNearestViewer = 2400.0, kFarthestViewer = 15000.0;
+constexpr float kZoomStep = 1.0f, kLeastMagnification = 20.0f, kMostMagnification = 200.0f;
+constexpr int32_t kPitchStep = 50, kLowestPitch = 0, kHighestPitch = 5000;
+constexpr int16_t kFewestLevels = 14, kMostLevels = 50;
+constexpr int16_t kLeastDelay = 0, kMostDelay = 20;
+constexpr int16_t kWhiteStar = 112, kStarColours = 112;
+
+constexpr bool kMaximum = true, kMinimum = false;
+
+int16_t flipped(int16_t flag) {
+    return flag ? 0 : 1;
+}
+
+void showPanel(Command command) {
+    program.statusLine.showPanel(command, StatusLine::kPanelFrames);
+}
+
+void rangeMessage(bool isMaximum, const char* name) {
+    program.statusLine.showRangeMessage(isMaximum, name);
+}
+
+// toggle, act, toggle back, act: the page being drawn stays the same.
+template <typename Act>
+void onBothPages(Act act) {
+    program.graphics->toggleActivePage();
+    act();
+    program.graphics->toggleActivePage();
+    act();
+}
+
+void rebuildTree() {
+    program.tree->rebuild(program.settings->branches, program.runState.starColourIndex,
+                          program.settings->mono_color != 0);
+}
+
+void viewMovedByHand(LoopFlags& loop) {
+    loop.viewChanged = 1;
+    program.settings->updown_enabled = 0;
+}
+
+void setPitch(int32_t pitch, LoopFlags& loop) {
+    program.settings->pitch = pitch;
+    program.viewer->setTarget(0.0, double(pitch), 0.0);
+    viewMovedByHand(loop);
+}
+
+void zoomTo(float magnification, LoopFlags& loop) {
+    program.settings->zoom = int16_t(magnification);
+    loop.viewChanged = 1;
+}
+
+}  // namespace
+
+void handleCommand(Command command, LoopFlags& loop) {
+    settings::Settings& s = *program.settings;
+    RunState& run = program.runState;
+    scene::SnowField& snow = *program.snowField;
+    scene::Tree& tree = *program.tree;
+    korvex::Viewer& viewer = *program.viewer;
+
+    switch (command) {
+        case command::addSnow:
+            if (snow.count() < s.max_flakes) {
+                snow.addFlakes();
+                showPanel(command);
+            } else {
+                rangeMessage(kMaximum, range_name::kSnowflakes);
+            }
+            break;
+        case command::reduceSnow:
+            if (snow.count() > kFewestFlakes) {
+                onBothPages([&] { snow.erase(); });
+                snow.removeFlakes();
+                showPanel(command);
+            } else {
+                rangeMessage(kMinimum, range_name::kSnowflakes);
+            }
+            break;
+        case command::snowFaster:
+            if (s.snow_speed + 1 < kFastestSnow)
+                s.snow_speed = int16_t(s.snow_speed + kSnowSpeedStep);
+            else
+                rangeMessage(kMaximum, range_name::kSnowSpeed);
+            break;
+        case command::snowSlower:
+            if (s.snow_speed - 1 > kSlowestSnow)
+                s.snow_speed = int16_t(s.snow_speed - kSnowSpeedStep);
+            else
+                rangeMessage(kMinimum, range_name::kSnowSpeed);
+            break;
+        case command::newTree:
+            tree.eraseBoxOnBothPages();
+            rebuildTree();
+            break;
+        case command::newBulbColors:
+            tree.newLightColours(s.mono_color != 0);
+            s.auto_color = 0;
+            break;
+        case command::colorsMonoMixed:
+            s.mono_color = flipped(s.mono_color);
+            tree.newLightColours(s.mono_color != 0);
+            s.auto_color = 0;
+            showPanel(command);
+            break;
+        case command::changeStarColor:
+            run.starColourPresses = int16_t(run.starColourPresses + 1);
+            if (run.starColourPresses == 2) {
+                run.starColourIndex = kWhiteStar;
+                run.starColourPresses = 0;
+            } else {
+                run.starColourIndex = scene::randomBelow(kStarColours);
+            }
+            tree.applyStarColour(run.starColourIndex);
+            break;
+        case command::treeStarOnOff:
+            run.starOn = flipped(run.starOn);
+            break;
+        case command::lightsOnOff:
+            if (run.lightsOn) {
+                onBothPages([&] { tree.eraseLights(); });
+                run.lightsOn = 0;
+            } else {
+                run.lightsOn = 1;
+            }
+            s.auto_color = 0;
+            break;
+        case command::blinkingOnOff:
+            s.blinking = flipped(s.blinking);
+            if (s.blinking) tree.resetBlinking();
+            s.auto_color = 0;
+            showPanel(command);
+            break;
+        case command::autoColorOnOff:
+            s.auto_color = flipped(s.auto_color);
+            showPanel(command);
+            break;
+        case command::moveDown:
+            if (viewer.height() > kLowestViewer) {
+                viewer.lower(kViewerStep);
+                viewMovedByHand(loop);
+            } else {
+                rangeMessage(kMinimum, range_name::kViewerHeight);
+            }
+            break;
+        case command::moveUp:
+            if (viewer.height() < kHighestViewer) {
+                viewer.raise(kViewerStep);
+                viewMovedByHand(loop);
+            } else {
+                rangeMessage(kMaximum, range_name::kViewerHeight);
+            }
+            break;
+        case command::moveCloser:
+            if (viewer.lastDistance() > kNearestViewer) {
+                viewer.moveForward(kViewerStep);
+                viewMovedByHand(loop);
+            } else {
+                rangeMessage(kMinimum, range_name::kViewerDistance);
+            }
+            break;
+        case command::moveFarther:
+            // kept: the straight-line distance stays stored for moveCloser
+            // until the next aim that finds a move
+            if (viewer.distance() < kFarthestViewer) {
+                viewer.moveForward(-kViewerStep);
+                viewMovedByHand(loop);
+            } else {
+                rangeMessage(kMaximum, range_name::kViewerDistance);
+            }
+            break;
+        case command::zoomOut:
+            if (viewer.magnification() > kLeastMagnification)
+                zoomTo(viewer.decreaseMagnification(kZoomStep), loop);
+            else
+                rangeMessage(kMinimum, range_name::kMagnification);
+            break;
+        case command::zoomIn:
+            if (viewer.magnification() < kMostMagnification)
+                zoomTo(viewer.increaseMagnification(kZoomStep), loop);
+            else
+                rangeMessage(kMaximum, range_name::kMagnification);
+            break;
+        case command::lookUp:
+            if (s.pitch + kPitchStep < kHighestPitch)
+                setPitch(s.pitch + kPitchStep, loop);
+            else
+                rangeMessage(kMaximum, range_name::kPitch);
+            break;
+        case command::lookDown:
+            if (s.pitch - kPitchStep > kLowestPitch)
+                setPitch(s.pitch - kPitchStep, loop);
+            else
+                rangeMessage(kMinimum, range_name::kPitch);
+            break;
+        case command::fewerBranches:
+            if (s.branches > kFewestLevels) {
+                tree.eraseBoxOnBothPages();
+                s.branches = int16_t(s.branches - 1);
+                rebuildTree();
+                showPanel(command);
+            } else {
+                rangeMessage(kMinimum, range_name::kBranches);
+            }
+            break;
+        case command::moreBranches:
+            if (s.branches < kMostLevels) {
+                tree.eraseBoxOnBothPages();
+                s.branches = int16_t(s.branches + 1);
+                rebuildTree();
+                showPanel(command);
+            } else {
+                rangeMessage(kMaximum, range_name::kBranches);
+            }
+            break;
+        case command::displaySettings:
+            program.statusLine.showPanel(command::settingsPanel, StatusLine::kSettingsPanelFrames);
+            break;
+        case command::lessDelay:
+            if (s.frame_delay - 1 >= kLeastDelay) {
+                s.frame_delay = int16_t(s.frame_delay - 1);
+                showPanel(command);
+            } else {
+                rangeMessage(kMinimum, range_name::kDelay);
+            }
+            break;
+        case command::moreDelay:
+            if (s.frame_delay + 1 <= kMostDelay) {
+                s.frame_delay = int16_t(s.frame_delay + 1);
+                showPanel(command);
+            } else {
+                rangeMessage(kMaximum, range_name::kDelay);
+            }
+            break;
+        case command::helpWindow:
+            if (loop.helpShowing == 0) loop.helpRequested = 1;
+            break;
+        case command::quitProgram:
+            loop.quitRequested = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,175 @@
+#include "app/status_line.h"
+
+#include <cstdio>
+
+#include "app/main_loop.h"
+#include "app/program.h"
+#include "device/graphics_context.h"
+#include "pc/graphics.h"
+#include "pc/runtime.h"
+#include "scene/snow_field.h"
+#include "settings/settings.h"
+
+namespace app {
+
+namespace {
+
+constexpr int16_t kRangeMessageX = 10, kRangeMessageY = 10;
+constexpr int16_t kHintX = 270, kHintY = 310;
+constexpr int16_t kPanelTop = 15;
+constexpr int16_t kSettingsPanelLeft = 10, kSettingsPanelLineHeight = 12;
+constexpr int16_t kPanelCentre = 320;
+constexpr int kBeepHz = 200, kBeepMs = 20;
+constexpr int kEscape = 27;
+
+// The lines of the settings panel, top to bottom.
+constexpr Command kSettingsPanelLines[] = {
+    command::addSnow,        command::moreBranches,    command::blinkingOnOff,
+    command::autoColorOnOff, command::colorsMonoMixed, command::lessDelay,
+};
+
+void setTextStyle() {
+    bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+}
+
+// toggle, draw, toggle back, draw: the page being drawn stays the same.
+template <typename Draw>
+void onBothPages(Draw draw) {
+    device::GraphicsContext& graphics = *program.graphics;
+    graphics.toggleActivePage();
+    draw();
+    graphics.toggleActivePage();
+    draw();
+}
+
+void discardWaitingKeys() {
+    while (dos::kbhit()) dos::getch();
+}
+
+const char* onOff(int16_t flag, const char* on) {
+    return flag ? on : "OFF";
+}
+
+}  // namespace
+
+void StatusLine::showRangeMessage(bool isMaximum, const char* name) {
+    if (messageCountdown != 0) return;
+    int16_t colour = isMaximum ? kMaximumColour : kMinimumColour;
+    std::snprintf(messageText_, sizeof messageText_, isMaximum ? "MAXIMUM %s." : "MINIMUM %s.",
+                  name);
+    setTextStyle();
+    messageX_ = kRangeMessageX;
+    messageY_ = kRangeMessageY;
+    onBothPages(
+        [&] { program.graphics->printAt(messageX_, messageY_, colour, "%s", messageText_); });
+    dos::sound(kBeepHz);
+    dos::delay(kBeepMs);
+    dos::nosound();
+    messageCountdown = kMessageFrames;
+    // So that keys typed against a limit do not repeat the message.
+    discardWaitingKeys();
+}
+
+bool StatusLine::showHint() {
+    if (messageCountdown != 0) return false;
+    setTextStyle();
+    messageX_ = kHintX;
+    messageY_ = kHintY;
+    std::snprintf(messageText_, sizeof messageText_, "%s", "Press F1 for Help");
+    onBothPages(
+        [&] { program.graphics->printAt(messageX_, messageY_, kHintColour, "%s", messageText_); });
+    messageCountdown = kHintFrames;
+    bool escape = false;
+    if (dos::kbhit()) escape = dos::getch() == kEscape;
+    pollPorts();
+    return escape;
+}
+
+void StatusLine::eraseMessage() {
+    messageCountdown = 0;
+    onBothPages(
+        [&] { program.graphics->printAt(messageX_, messageY_, kEraseColour, "%s", messageText_); });
+}
+
+void StatusLine::showPanel(Command command, int16_t frames) {
+    updatePanel(command, true, frames);
+}
+
+void StatusLine::erasePanel() {
+    updatePanel(panelCommand_, false, 0);
+}
+
+void StatusLine::fillPanelText(Command command) {
+    const settings::Settings& s = *program.settings;
+    auto set = [&](const char* label, const char* format, auto value) {
+        std::snprintf(panelLabel_, sizeof panelLabel_, "%s", label);
+        std::snprintf(panelValue_, sizeof panelValue_, format, value);
+    };
+    switch (command) {
+        case command::addSnow:
+        case command::reduceSnow:
+            set("SnowFlakes: ", "%-4d", int(program.snowField->count()));
+            break;
+        case command::fewerBranches:
+        case command::moreBranches:
+            set("Branches: ", "%-3d", 3 * int(s.branches));
+            break;
+        case command::blinkingOnOff:
+            set("Blinking: ", "%s", onOff(s.blinking, "ON "));
+            break;
+        case command::autoColorOnOff:
+            set("Auto-Color: ", "%s", onOff(s.auto_color, "ON"));
+            break;
+        case command::colorsMonoMixed:
+            set("Mono-Color: ", "%s", onOff(s.mono_color, "ON "));
+            break;
+        case command::lessDelay:
+        case command::moreDelay:
+            set("Delay: ", "%-2d", int(s.frame_delay));
+            break;
+        default:
+            break;
+    }
+}
+
+void StatusLine::drawPanel(Command command, bool show) {
+    device::GraphicsContext& graphics = *program.graphics;
+    int16_t labelColour = show ? kLabelColour : kEraseColour;
+    int16_t valueColour = show ? kValueColour : kEraseColour;
+    setTextStyle();
+    auto drawLine = [&](int16_t x, int16_t y) {
+        graphics.printAt(x, y, labelColour, "%s", panelLabel_);
+        graphics.printAt(int16_t(x + bgi::textwidth(panelLabel_)), y, valueColour, "%s",
+                         panelValue_);
+    };
+    if (command == command::settingsPanel) {
+        int16_t y = kPanelTop;
+        for (Command line : kSettingsPanelLines) {
+            fillPanelText(line);
+            drawLine(kSettingsPanelLeft, y);
+            y = int16_t(y + kSettingsPanelLineHeight);
+        }
+        return;
+    }
+    fillPanelText(command);
+    int width = bgi::textwidth(panelLabel_) + bgi::textwidth(panelValue_);
+    int16_t x = int16_t(kPanelCentre - width / 2);
+    if (x % 2 != 0) x = int16_t(x - 1);  // the line starts at an even x
+    drawLine(x, kPanelTop);
+}
+
+void StatusLine::updatePanel(Command command, bool show, int16_t frames) {
+    if (panelCountdown != 0 && command != panelCommand_) {
+        // kept: the new panel is not drawn now, only the standing one erased
+        Command standing = panelCommand_;
+        onBothPages([&] { drawPanel(standing, false); });
+    } else {
+        onBothPages([&] { drawPanel(command, show); });
+    }
+    if (show) {
+        panelCountdown = frames;
+        panelCommand_ = command;
+    }
+}
+
+}  // namespace app
