@@ -10,9 +10,13 @@ namespace {
 
 constexpr uint64_t kMillisPerDay = 86'400'000;
 
-CalendarDay today(std::time_t now) {
+std::tm localTime(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
+    return local;
+}
+
+CalendarDay dayOf(const std::tm& local) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
@@ -27,8 +31,16 @@ CalendarDay daysAfter(CalendarDay date, uint64_t days) {
 
 BiosClock::BiosClock(Host& host) : host_(host) {
     std::time_t now = std::time(nullptr);
-    startDate_ = today(now);
+    startDate_ = dayOf(localTime(now));
     startSeconds_ = int64_t(now);
+}
+
+void BiosClock::startAtLocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local = localTime(now);
+    startDate_ = dayOf(local);
+    startSeconds_ = int64_t(now);
+    setStartTimeOfDay(uint32_t(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000));
 }
 
 uint64_t BiosClock::ticksIn(uint64_t millis) {

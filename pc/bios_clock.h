@@ -36,6 +36,8 @@ class BiosClock {
     void setStartDate(CalendarDay date) { startDate_ = date; }
     // What time() gives when the host's millis() read 0.
     void setStartSeconds(int64_t secondsSince1970) { startSeconds_ = secondsSince1970; }
+    // All three from the local time now, for a host that keeps real time.
+    void startAtLocalTime();
 
     // --- readings ---------------------------------------------------------
     // Interrupt 1Ah function 00h: ticks since midnight; midnightPassed tells

@@ -1,5 +1,8 @@
 #include "pc/bios_keyboard.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace pc {
 
 namespace {
@@ -14,27 +17,12 @@ constexpr uint8_t kLocksHeld = 0x70;  // Scroll, Num and Caps Lock held down
 
 // Alt with these keys types nothing on an 84-key keyboard: Esc, Backspace,
 // [ ] Enter ; ' ` \ , . / and the keypad's * - +.
+constexpr uint8_t kEnhancedOnlyAltScans[] = {0x01, 0x0E, 0x1A, 0x1B, 0x1C, 0x27, 0x28, 0x29,
+                                             0x2B, 0x33, 0x34, 0x35, 0x37, 0x4A, 0x4E};
+
 bool enhancedOnlyAlt(uint8_t scan) {
-    switch (scan) {
-        case 0x01:
-        case 0x0E:
-        case 0x1A:
-        case 0x1B:
-        case 0x1C:
-        case 0x27:
-        case 0x28:
-        case 0x29:
-        case 0x2B:
-        case 0x33:
-        case 0x34:
-        case 0x35:
-        case 0x37:
-        case 0x4A:
-        case 0x4E:
-            return true;
-        default:
-            return false;
-    }
+    return std::find(std::begin(kEnhancedOnlyAltScans), std::end(kEnhancedOnlyAltScans), scan) !=
+           std::end(kEnhancedOnlyAltScans);
 }
 
 }  // namespace
