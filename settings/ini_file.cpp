@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "pc/runtime_text.h"
+
 namespace settings {
 
 namespace {
@@ -27,23 +29,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 std::string_view trimTrailingSpaces(std::string_view text) {
     const size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
-bool isCSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// The runtime's atol: leading white space, an optional sign, decimal digits up
-// to the first other character; no digits gives 0. The sum wraps at 32 bits.
-int32_t convertLong(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && isCSpace(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10u + uint32_t(text[i] - '0');
-    return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -124,12 +109,10 @@ class TemporaryFile {
 }  // namespace
 
 IniFile::IniFile(std::string_view programPath) {
-    // The directory part keeps its final slash, so the names below are formed
-    // by plain joining; a bare program name leaves the current directory.
-    const size_t slash = programPath.rfind('/');
-    programDirectory_ = slash == std::string_view::npos
-                            ? std::string{}
-                            : std::string(programPath.substr(0, slash + 1));
+    // The directory keeps its final slash, so the names are formed by plain
+    // joining; a bare program name leaves the current directory.
+    const dos::PathParts parts = dos::fnsplit(programPath);
+    programDirectory_ = parts.drive + parts.dir;
     settingsPath_ = programDirectory_ + std::string(baseName) + ".INI";
     temporaryPath_ = programDirectory_ + std::string(baseName) + ".TMP";
 }
@@ -179,14 +162,14 @@ bool IniFile::findValue(SettingsKey key, std::string& value) {
 bool IniFile::readLong(SettingsKey key, int32_t& value) {
     std::string text;
     if (!findValue(key, text)) return false;
-    value = convertLong(text);
+    value = dos::atol(text.c_str());
     return true;
 }
 
 bool IniFile::readInt(SettingsKey key, int16_t& value) {
     std::string text;
     if (!findValue(key, text)) return false;
-    value = static_cast<int16_t>(static_cast<uint16_t>(convertLong(text)));
+    value = static_cast<int16_t>(static_cast<uint16_t>(dos::atol(text.c_str())));
     return true;
 }
 
@@ -236,11 +219,11 @@ bool IniFile::updateKey(SettingsKey key, std::string_view text) {
 }
 
 void IniFile::writeLong(SettingsKey key, int32_t value) {
-    updateKey(key, std::to_string(value));
+    updateKey(key, dos::ltoa(value, 10));
 }
 
 void IniFile::writeInt(SettingsKey key, int16_t value) {
-    updateKey(key, std::to_string(value));
+    updateKey(key, dos::itoa(value, 10));
 }
 
 void IniFile::writeYesNo(SettingsKey key, Flag value) {
