@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "pc/keyboard_layout.h"
+
 namespace hosts {
 
 const char* const kHeadlessOptionsUsage =
@@ -89,7 +91,7 @@ HeadlessOptionResult parseKeys(std::string_view list, HeadlessOptions& options, 
         size_t colon = list.find(':', pos);
         if (colon == std::string_view::npos)
             return p.fail("an entry is FRAME:KEY, not", list.substr(pos));
-        ScriptedKey key;
+        ScriptedKey key{};
         if (!parseMoment(list.substr(pos, colon - pos), key.when))
             return p.fail("not a frame or @millisecond:", list.substr(pos, colon - pos));
         size_t start = colon + 1;
@@ -99,6 +101,11 @@ HeadlessOptionResult parseKeys(std::string_view list, HeadlessOptions& options, 
         size_t end = comma == std::string_view::npos ? list.size() : comma;
         key.name = std::string(list.substr(start, end - start));
         if (key.name.empty()) return p.fail("a key is missing after", list.substr(pos, end - pos));
+        std::optional<pc::KeyStroke> stroke = pc::parseKeyName(key.name);
+        if (!stroke) return p.fail("no such key:", key.name);
+        std::optional<uint16_t> word = pc::keyWord(*stroke);
+        if (!word) return p.fail("the keyboard types nothing for", key.name);
+        key.keyWord = *word;
         parsed.push_back(std::move(key));
         if (comma == std::string_view::npos) break;
         pos = comma + 1;

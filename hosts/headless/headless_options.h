@@ -24,6 +24,7 @@ struct Moment {
 
 struct ScriptedKey {
     Moment when;
+    uint16_t keyWord;  // as the BIOS stores it: scan code high, character low
     std::string name;  // as written: "a", "S-F1", "ESC"
 };
 

@@ -29,6 +29,7 @@ HeadlessOptions parseAll(std::initializer_list<const char*> args) {
 struct KeyListCase {
     const char* list;
     std::vector<std::pair<Moment, std::string>> keys;
+    std::vector<uint16_t> words;  // the key words the BIOS stores for them
 };
 
 class KeyList : public testing::TestWithParam<KeyListCase> {};
@@ -40,19 +41,23 @@ TEST_P(KeyList, GivesEntriesInOrder) {
     for (size_t i = 0; i < c.keys.size(); ++i) {
         EXPECT_EQ(options.keys[i].when, c.keys[i].first) << i;
         EXPECT_EQ(options.keys[i].name, c.keys[i].second) << i;
+        EXPECT_EQ(options.keys[i].keyWord, c.words[i]) << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, KeyList,
-    testing::Values(KeyListCase{"0:a", {{frame(0), "a"}}},
-                    KeyListCase{"3:ESC,3:q,10:S-F1",
-                                {{frame(3), "ESC"}, {frame(3), "q"}, {frame(10), "S-F1"}}},
-                    KeyListCase{"@1500:ENTER,2:C-a", {{at(1500), "ENTER"}, {frame(2), "C-a"}}},
-                    // A comma where the character belongs is the key, not a separator.
-                    KeyListCase{"1:,,2:;", {{frame(1), ","}, {frame(2), ";"}}},
-                    KeyListCase{"1:S-,,2:-", {{frame(1), "S-,"}, {frame(2), "-"}}},
-                    KeyListCase{"5:,", {{frame(5), ","}}}));
+    testing::Values(
+        KeyListCase{"0:a", {{frame(0), "a"}}, {0x1E61}},
+        KeyListCase{"3:ESC,3:Q,10:S-F1",
+                    {{frame(3), "ESC"}, {frame(3), "Q"}, {frame(10), "S-F1"}},
+                    {0x011B, 0x1051, 0x5400}},
+        KeyListCase{
+            "@1500:enter,2:C-a", {{at(1500), "enter"}, {frame(2), "C-a"}}, {0x1C0D, 0x1E01}},
+        // A comma where the character belongs is the key, not a separator.
+        KeyListCase{"1:,,2:;", {{frame(1), ","}, {frame(2), ";"}}, {0x332C, 0x273B}},
+        KeyListCase{"1:S-,,2:-", {{frame(1), "S-,"}, {frame(2), "-"}}, {0x333C, 0x0C2D}},
+        KeyListCase{"5:,", {{frame(5), ","}}, {0x332C}}));
 
 struct BadOption {
     const char* arg;
@@ -75,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"--keys=a", "FRAME:KEY"}, BadOption{"--keys=1:", "key is missing"},
         BadOption{"--keys=1:a,", "ends in a comma"}, BadOption{"--keys=x:a", "'x'"},
         BadOption{"--keys=@:a", "'@'"}, BadOption{"--keys=-1:a", "'-1'"},
-        BadOption{"--frames=3x", "'3x'"}, BadOption{"--frames=99999999999999999999", "not a frame"},
+        BadOption{"--keys=1:ESCAPE", "no such key: 'ESCAPE'"},
+        BadOption{"--keys=1:F13", "no such key: 'F13'"},
+        BadOption{"--keys=1:C-1", "types nothing for 'C-1'"}, BadOption{"--frames=3x", "'3x'"},
+        BadOption{"--frames=99999999999999999999", "not a frame"},
         BadOption{"--snapshot=2", "FRAME:FILE"}, BadOption{"--snapshot=2:", "file name is missing"},
         BadOption{"--mouse=1:5", "X,Y"}, BadOption{"--mouse=1:5,6,8", "0 to 7"},
         BadOption{"--mouse=1:40000,6", "'40000'"}, BadOption{"--mouse=@5:1,1", "'@5'"},

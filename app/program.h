@@ -1,0 +1,58 @@
+// The program-wide references: each long-lived object of a run is reached
+// through one pointer here, null until it is built and never replaced.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/run_state.h"
+#include "app/status_line.h"
+#include "device/activity_watch.h"
+
+namespace settings {
+struct Settings;
+class SettingsFile;
+class TitleScreen;
+}  // namespace settings
+namespace device {
+class GraphicsContext;
+class Mouse;
+class Stopwatch;
+}  // namespace device
+namespace korvex {
+class Viewer;
+}
+namespace scene {
+class CameraMotion;
+class SnowField;
+class Tree;
+}  // namespace scene
+
+namespace app {
+
+class KeyboardReader;
+
+struct Program {
+    settings::Settings* settings = nullptr;  // the live values
+    settings::Settings* snapshot = nullptr;  // the values as loaded
+    settings::SettingsFile* settingsFile = nullptr;
+    device::GraphicsContext* graphics = nullptr;
+    korvex::Viewer* viewer = nullptr;
+    device::Stopwatch* stopwatch = nullptr;  // the main loop's
+    scene::CameraMotion* cameraMotion = nullptr;
+    settings::TitleScreen* titleScreen = nullptr;
+    scene::SnowField* snowField = nullptr;
+    KeyboardReader* keyboardReader = nullptr;
+    scene::Tree* tree = nullptr;
+    device::Mouse* mouse = nullptr;  // only with -M
+
+    RunState runState;
+    StatusLine statusLine;                // the message and the panel over the scene
+    device::ActivityWatch activityWatch;  // the serial-port and mouse watch
+    // The seed given with --seed, used in place of the clock's seconds.
+    std::optional<uint32_t> seed;
+};
+
+inline Program program;
+
+}  // namespace app
