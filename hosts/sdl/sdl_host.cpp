@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <glob.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -76,6 +77,10 @@ bool renderNodePresent() {
 // otherwise end up on its offscreen driver and show nothing. An explicit
 // SDL_VIDEODRIVER in the environment is taken as it is.
 bool startVideo() {
+    // Without a session message bus SDL's video would have the bus library
+    // start one for the display (a daemon that outlives the run, or a leak
+    // where none can be started): say there is none.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     std::vector<const char*> drivers;
     if (SDL_getenv("DISPLAY")) drivers.push_back("x11");
