@@ -63,7 +63,7 @@ bool leapYear(int year) {
 }
 
 // DOS keeps dates from 1980 to 2107.
-bool parseDate(std::string_view text, CalendarDate& date) {
+bool parseDate(std::string_view text, pc::CalendarDay& date) {
     uint64_t year = 0, month = 0, day = 0;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
         !parseNumber(text.substr(0, 4), 2107, 10, year) ||
@@ -93,7 +93,7 @@ Taken takeCommonOption(std::string_view arg, HostOptions& options, std::string& 
             return Taken::Invalid;
         }
     } else if (arg.starts_with("--date=")) {
-        CalendarDate date{};
+        pc::CalendarDay date{};
         if (!parseDate(arg.substr(7), date)) {
             error = "--date needs a date YYYY-MM-DD from 1980 to 2107: " + std::string(arg);
             return Taken::Invalid;

@@ -11,22 +11,15 @@
 
 #include "hosts/headless/headless_options.h"
 #include "hosts/sdl/sdl_host.h"
+#include "pc/bios_clock.h"
 
 namespace app {
-
-struct CalendarDate {
-    int year;
-    int month;  // 1 to 12
-    int day;    // 1 to 31
-
-    bool operator==(const CalendarDate&) const = default;
-};
 
 struct HostOptions {
     // Base addresses of COM1 to COM4 in the BIOS data area (0: no port).
     std::array<uint16_t, 4> serialBases{0x3F8, 0x2F8, 0, 0};
-    std::optional<CalendarDate> date;  // --date: the date the program reads
-    std::optional<uint32_t> seed;      // --seed: in place of the clock's seconds
+    std::optional<pc::CalendarDay> date;  // --date: the date the program reads
+    std::optional<uint32_t> seed;         // --seed: in place of the clock's seconds
     bool help = false;
     bool version = false;
     bool headless = false;

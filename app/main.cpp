@@ -1,1 +1,51 @@
-int main() { return 0; }
+// The process entry: the port's own options choose the host and set up the
+// PC, then the program runs on it with its own arguments.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/entry.h"
+#include "app/exit_program.h"
+#include "app/host_options.h"
+#include "app/machine_setup.h"
+#include "app/program.h"
+#include "app/program_path.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "pc/machine.h"
+
+int main(int argc, char** argv) {
+    app::HostOptions options;
+    std::string error;
+    if (!app::takeHostOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "yulemere: %s\nTry 'yulemere --help' for the options.\n",
+                     error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(app::versionText().c_str(), stdout);
+        return 0;
+    }
+
+    std::unique_ptr<pc::Host> host;
+    if (options.headless) {
+        auto headless = std::make_unique<hosts::HeadlessHost>(options.headlessOptions);
+        app::setEndCheck([h = headless.get()] { return h->finish(); });
+        host = std::move(headless);
+    } else {
+        auto window = std::make_unique<hosts::SdlHost>(options.sdlOptions);
+        if (!window->openError().empty())
+            std::fprintf(stderr, "yulemere: %s\n", window->openError().c_str());
+        host = std::move(window);
+    }
+    pc::Machine machine(*host);
+    pc::MachineScope scope(machine);
+    host->attach(machine);
+    app::setUpMachine(machine, options);
+    app::program.seed = options.seed;
+    app::runProgram(app::ownPath(argv[0]), options.programArguments);
+}

@@ -58,7 +58,7 @@ TEST(HostOptions, TakesOptionsOutAndKeepsTheSwitchesInOrder) {
     EXPECT_EQ(p.options.seed, 77u);
     EXPECT_EQ(p.options.headlessOptions.lastFrame, 3u);
     EXPECT_EQ(p.options.serialBases, (std::array<uint16_t, 4>{0x2E8, 0, 0x3E8, 0xFFFF}));
-    EXPECT_EQ(p.options.date, (app::CalendarDate{2024, 2, 29}));
+    EXPECT_EQ(p.options.date, (pc::CalendarDay{2024, 2, 29}));
 }
 
 TEST(HostOptions, PassesWindowOptionsToTheWindow) {

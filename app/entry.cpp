@@ -1,0 +1,84 @@
+#include "app/entry.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/exit_program.h"
+#include "app/program.h"
+#include "app/run_state.h"
+#include "app/switches.h"
+#include "app/test_card.h"
+#include "device/mouse.h"
+#include "device/start_failure.h"
+#include "pc/graphics.h"
+#include "pc/runtime.h"
+#include "settings/settings_file.h"
+
+namespace app {
+
+namespace {
+
+using settings::SettingsKey;
+
+// Builds the settings record, its snapshot and the settings file, marks the
+// run as active (which writes the default file when there is none) and
+// loads the settings.
+void openSettings(const std::string& programPath) {
+    program.settings = new (std::nothrow) settings::Settings;
+    program.snapshot = new (std::nothrow) settings::Settings;
+    if (!program.settings || !program.snapshot) exitProgram(kOutOfMemory);
+    program.settingsFile = new (std::nothrow)
+        settings::SettingsFile(programPath, *program.settings, *program.snapshot);
+    if (!program.settingsFile) exitProgram(kOutOfMemory);
+    program.settingsFile->writeYesNo(SettingsKey::running, 1);
+    program.settingsFile->load();
+}
+
+// With -M: the mouse, and where it stands now as the unmoved position.
+void prepareMouse() {
+    program.mouse = new (std::nothrow) device::Mouse;
+    if (!program.mouse) exitProgram(kOutOfMemory);
+    program.mouse->reset();
+    if (program.mouse->present != 0) {
+        program.mouse->readState();
+        program.mouse->takeReference();
+    }
+}
+
+[[noreturn]] void shutDown() {
+    bgi::closegraph();
+    program.settingsFile->setViewer(program.viewer);
+    program.settingsFile->save();
+    delete program.snapshot;
+    program.snapshot = nullptr;
+    delete program.settings;
+    program.settings = nullptr;
+    delete program.mouse;
+    program.mouse = nullptr;
+    dos::delay(300);
+    exitProgram("");
+}
+
+}  // namespace
+
+void runProgram(const std::string& programPath, const std::vector<char*>& arguments) {
+    device::setStartFailureHandler(failStart);
+    openSettings(programPath);
+    program.runState = initialRunState();
+    bool portDump = readSwitches(arguments, *program.settings, program.runState);
+    // After the switches, so that -F takes effect in this run.
+    program.runState.framesPerCheck = framesPerCheck(program.settings->frame_rate);
+
+    if (program.runState.watchPorts) {
+        program.activityWatch.loadPortTable();
+        if (portDump) {
+            for (uint16_t base : program.activityWatch.portTable()) std::printf("%x\n", base);
+            exitProgram("");
+        }
+    }
+    if (program.runState.watchMouse) prepareMouse();
+    showTestCard();
+    shutDown();
+}
+
+}  // namespace app

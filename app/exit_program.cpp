@@ -1,0 +1,55 @@
+#include "app/exit_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/program.h"
+#include "device/graphics_context.h"
+#include "device/start_failure.h"
+#include "pc/graphics.h"
+#include "settings/settings_file.h"
+
+namespace app {
+
+namespace {
+
+std::function<bool()>& endCheck() {
+    static std::function<bool()> check;
+    return check;
+}
+
+}  // namespace
+
+void setEndCheck(std::function<bool()> check) {
+    endCheck() = std::move(check);
+}
+
+void exitProgram(const char* message) {
+    bool fatal = message != nullptr && message[0] != '\0';
+    bgi::closegraph();
+    if (program.settingsFile) {
+        program.settingsFile->writeYesNo(settings::SettingsKey::running, 0);
+        if (fatal) program.settingsFile->recordError(message);
+        delete program.settingsFile;
+        program.settingsFile = nullptr;
+    }
+    if (program.graphics) {
+        delete program.graphics;
+        program.graphics = nullptr;
+    }
+    int status = 0;
+    if (fatal) {
+        std::fprintf(stderr, "yulemere: %s\n", message);
+        status = 1;
+    }
+    if (endCheck() && !endCheck()()) status = 1;
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+void failStart(int code) {
+    if (code == device::start_failure::kOutOfMemory) exitProgram(kOutOfMemory);
+    if (code == device::start_failure::kGraphicsMode) exitProgram(kNoGraphicsMode);
+}
+
+}  // namespace app

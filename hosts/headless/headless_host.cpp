@@ -1,0 +1,167 @@
+#include "hosts/headless/headless_host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "pc/machine.h"
+#include "pc/snapshot.h"
+
+namespace hosts {
+
+namespace {
+
+constexpr uint16_t kEscapeKeyWord = 0x011B;
+// Where the clock stands when the run starts, whatever the real time: a
+// winter evening, so that the lights are on.
+constexpr pc::CalendarDay kStartDate{2025, 12, 24};
+constexpr uint32_t kStartTimeOfDayMs = 20 * 3600 * 1000;
+constexpr int64_t kStartSeconds =
+    std::chrono::sys_days{std::chrono::year{2025} / 12 / 24}.time_since_epoch().count() * 86400 +
+    kStartTimeOfDayMs / 1000;
+// What arrives on a port at a scripted --serial frame: two characters, so
+// that the second overruns the first.
+constexpr uint8_t kSerialCharacters[2] = {'Y', 'M'};
+
+template <typename T, typename Due>
+std::vector<std::pair<uint64_t, size_t>> scheduleOf(const std::vector<T>& items, Due due) {
+    std::vector<std::pair<uint64_t, size_t>> entries;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (std::optional<uint64_t> moment = due(items[i])) entries.emplace_back(*moment, i);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
+
+template <typename T>
+std::optional<uint64_t> dueAt(const T& item, Moment::Kind kind) {
+    if (item.when.kind != kind) return std::nullopt;
+    return item.when.value;
+}
+
+std::string describe(const Moment& when) {
+    return when.kind == Moment::Kind::Frame ? "frame " + std::to_string(when.value)
+                                            : "millisecond " + std::to_string(when.value);
+}
+
+}  // namespace
+
+template <typename Apply>
+void HeadlessHost::Schedule::runUpTo(uint64_t moment, Apply apply) {
+    while (next < due.size() && due[next].first <= moment) apply(due[next++].second);
+}
+
+HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {
+    auto frameOf = [](const auto& item) { return dueAt(item, Moment::Kind::Frame); };
+    auto millisOf = [](const auto& item) { return dueAt(item, Moment::Kind::Millis); };
+    auto plainFrame = [](const auto& item) { return std::optional<uint64_t>(item.frame); };
+    frameKeys_.due = scheduleOf(options_.keys, frameOf);
+    timedKeys_.due = scheduleOf(options_.keys, millisOf);
+    frameSnapshots_.due = scheduleOf(options_.snapshots, frameOf);
+    timedSnapshots_.due = scheduleOf(options_.snapshots, millisOf);
+    mouse_.due = scheduleOf(options_.mouse, plainFrame);
+    serial_.due = scheduleOf(options_.serial, plainFrame);
+}
+
+void HeadlessHost::attach(pc::Machine& machine) {
+    machine_ = &machine;
+    machine.clock.setStartDate(kStartDate);
+    machine.clock.setStartTimeOfDay(kStartTimeOfDayMs);
+    machine.clock.setStartSeconds(kStartSeconds);
+    machine.mouse.setInstalled(!options_.noMouse);
+    machine.mouse.moveTo(0, 0);
+    machine.mouse.setButtons(0);
+    runFrame();
+}
+
+// The events of the frame that has just begun; the snapshots of frame 0 wait
+// for the screen as it stands before the first flip.
+void HeadlessHost::runFrame() {
+    pc::Machine& m = *machine_;
+    frameKeys_.runUpTo(frame_, [&](size_t i) { m.keyboard.press(options_.keys[i].keyWord); });
+    if (options_.lastFrame && frame_ >= *options_.lastFrame) m.keyboard.press(kEscapeKeyWord);
+    mouse_.runUpTo(frame_, [&](size_t i) {
+        const ScriptedMouse& mouse = options_.mouse[i];
+        m.mouse.moveTo(mouse.x, mouse.y);
+        m.mouse.setButtons(mouse.buttons);
+    });
+    serial_.runUpTo(frame_, [&](size_t i) {
+        for (uint8_t c : kSerialCharacters) m.serial.receive(options_.serial[i].port, c);
+    });
+    if (frame_ > 0)
+        frameSnapshots_.runUpTo(frame_,
+                                [&](size_t i) { takeSnapshot(options_.snapshots[i], false); });
+}
+
+void HeadlessHost::pageFlipped() {
+    if (frame_ == 0)
+        frameSnapshots_.runUpTo(0, [&](size_t i) { takeSnapshot(options_.snapshots[i], true); });
+    ++frame_;
+    runFrame();
+}
+
+void HeadlessHost::closeDisplay() {
+    // A run that never flips a page: frame 0 is the screen as it was left.
+    if (frame_ == 0)
+        frameSnapshots_.runUpTo(0, [&](size_t i) { takeSnapshot(options_.snapshots[i], true); });
+}
+
+void HeadlessHost::service() {
+    runTimedEvents();
+}
+
+uint64_t HeadlessHost::millis() {
+    ++now_;
+    runTimedEvents();
+    return now_;
+}
+
+void HeadlessHost::delay(uint32_t ms) {
+    now_ += ms;
+    runTimedEvents();
+}
+
+void HeadlessHost::runTimedEvents() {
+    timedKeys_.runUpTo(now_, [&](size_t i) { machine_->keyboard.press(options_.keys[i].keyWord); });
+    timedSnapshots_.runUpTo(now_, [&](size_t i) { takeSnapshot(options_.snapshots[i], false); });
+}
+
+void HeadlessHost::takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFirstFlip) {
+    std::string error;
+    bool written;
+    if (beforeFirstFlip) {
+        // Until the first flip the display shows the page at start address 0,
+        // where every mode set leaves it; the flip may already have moved it.
+        pc::Vga before = machine_->vga;
+        before.writePort(0x3D4, 0x0C);
+        before.writePort(0x3D5, 0x00);
+        before.writePort(0x3D4, 0x0D);
+        before.writePort(0x3D5, 0x00);
+        written = pc::writeSnapshot(before, snapshot.file, error);
+    } else {
+        written = pc::writeSnapshot(machine_->vga, snapshot.file, error);
+    }
+    if (!written) {
+        std::fprintf(stderr, "yulemere: %s\n", error.c_str());
+        snapshotFailed_ = true;
+    }
+}
+
+bool HeadlessHost::finish() {
+    bool complete = !snapshotFailed_;
+    for (const Schedule* schedule : {&frameSnapshots_, &timedSnapshots_}) {
+        for (size_t k = schedule->next; k < schedule->due.size(); ++k) {
+            const ScriptedSnapshot& s = options_.snapshots[schedule->due[k].second];
+            std::fprintf(stderr,
+                         "yulemere: no snapshot %s: the run ended at frame %llu, millisecond "
+                         "%llu, before %s\n",
+                         s.file.c_str(), static_cast<unsigned long long>(frame_),
+                         static_cast<unsigned long long>(now_), describe(s.when).c_str());
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+}  // namespace hosts
