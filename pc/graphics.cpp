@@ -56,6 +56,13 @@ const ModeInfo* findMode(int mode) {
     return nullptr;
 }
 
+// A string store into display memory (rep stosb): count CPU writes of value
+// from segment:offset on.
+void storeString(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count) {
+    const uint32_t address = dos::linear(segment, offset) - 0xA0000u;
+    machine().vga.writeMemoryString(uint16_t(address), value, count);
+}
+
 // One Graphics Controller register, index and value in one 16-bit write.
 void writeGraphicsRegister(uint8_t index, uint8_t value) {
     dos::outport(kGraphicsController, uint16_t(value << 8 | index));
@@ -241,11 +248,9 @@ void GraphicsLibrary::fillScreenRect(const Rect& r, uint8_t colour) {
     }
     writeGraphicsRegister(kBitMask, 0xFF);
     if (innerFirst <= innerLast) {
-        for (int y = r.top; y <= r.bottom; ++y) {
-            const uint16_t row = uint16_t(y * Vga::kBytesPerLine);
-            for (int column = innerFirst; column <= innerLast; ++column)
-                dos::pokeb(segment, uint16_t(row + column), 0xFF);
-        }
+        const uint16_t count = uint16_t(innerLast - innerFirst + 1);
+        for (int y = r.top; y <= r.bottom; ++y)
+            storeString(segment, uint16_t(y * Vga::kBytesPerLine + innerFirst), 0xFF, count);
     }
     writeGraphicsRegister(kEnableSetReset, 0x00);
 }

@@ -183,6 +183,34 @@ uint8_t Vga::dacRead() {
     return v;
 }
 
+void Vga::writeMemoryString(uint16_t offset, uint8_t value, uint32_t count) {
+    if (trace_)
+        for (uint32_t i = 0; i < count; ++i) trace_->push_back({uint16_t(offset + i), bitMask_});
+    // Neither the latches nor the registers change during the string: every
+    // write computes the same word, only the Map Mask keeps what was there.
+    const uint32_t data = writtenWord(value);
+    while (count > 0) {
+        const uint32_t run = std::min(count, kPlaneSize - offset);  // up to the wrap
+        uint32_t* plane = &planes_[offset];
+        uint8_t* shadow = &shadow_[uint32_t(offset) << 3];
+        if (mapMask_ == 0xFFFFFFFFu) {
+            const uint64_t pixels = decodedPixels(data);
+            std::fill(plane, plane + run, data);
+            for (uint32_t i = 0; i < run; ++i) std::memcpy(shadow + 8 * i, &pixels, 8);
+        } else {
+            for (uint32_t i = 0; i < run; ++i) {
+                const uint32_t word = (plane[i] & ~mapMask_) | (data & mapMask_);
+                if (word == plane[i]) continue;
+                plane[i] = word;
+                const uint64_t pixels = decodedPixels(word);
+                std::memcpy(shadow + 8 * i, &pixels, 8);
+            }
+        }
+        count -= run;
+        offset = uint16_t(offset + run);
+    }
+}
+
 uint32_t Vga::dacColour(uint8_t index) const {
     const auto& c = dac_[index];
     return 0xFF000000u | widen(c[0]) << 16 | widen(c[1]) << 8 | widen(c[2]);

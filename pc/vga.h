@@ -20,13 +20,13 @@
 namespace pc {
 
 enum class VideoMode : uint8_t {
-    Text = 0x03,     // 80 x 25 text: nothing of the planes is shown
+    Text = 0x03,  // 80 x 25 text: nothing of the planes is shown
     Ega640x350 = 0x10,
     Vga640x480 = 0x12,
 };
 
 class Vga {
-public:
+  public:
     static constexpr uint32_t kPlaneSize = 0x10000;
     static constexpr int kBytesPerLine = 80;
     static constexpr int kWidth = 640;
@@ -50,6 +50,9 @@ public:
     // --- display memory (offset within the 64 KiB window at A000h) -------
     uint8_t readMemory(uint16_t offset);
     void writeMemory(uint16_t offset, uint8_t value);
+    // A string store (rep stosb): count writes of value at offset, offset + 1,
+    // ... (wrapping at 64 KiB), with the effect of as many writeMemory calls.
+    void writeMemoryString(uint16_t offset, uint8_t value, uint32_t count);
 
     // --- what the screen shows --------------------------------------------
     uint16_t startAddress() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
@@ -80,14 +83,19 @@ public:
     };
     void traceWrites(std::vector<MemoryWrite>* log) { trace_ = log; }
 
-private:
+  private:
     void writeGraphicsRegister(uint8_t index, uint8_t value);
     void writeSequencerRegister(uint8_t index, uint8_t value);
     void writeOtherPort(uint16_t port, uint8_t value);
     void recomputeShownColours();
+    // The four plane bytes a CPU write of value produces, before the Map Mask.
+    uint32_t writtenWord(uint8_t value) const;
+    static uint64_t decodedPixels(uint32_t word) {
+        return kSpread[word & 0xFF] | kSpread[(word >> 8) & 0xFF] << 1 |
+               kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
+    }
     void updateShadow(uint16_t offset, uint32_t word) {
-        uint64_t pixels = kSpread[word & 0xFF] | kSpread[(word >> 8) & 0xFF] << 1 |
-                          kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
+        uint64_t pixels = decodedPixels(word);
         std::memcpy(&shadow_[uint32_t(offset) << 3], &pixels, sizeof pixels);
     }
     // kSpread[b]: byte j holds bit (7 - j) of b, the pixel order of a display byte.
@@ -131,7 +139,7 @@ private:
     uint8_t function_ = 0;         // 0 replace, 1 AND, 2 OR, 3 XOR
     uint8_t writeMode_ = 0;
     uint8_t readMode_ = 0;
-    uint8_t readShift_ = 0;        // 8 * Read Map Select
+    uint8_t readShift_ = 0;  // 8 * Read Map Select
     uint8_t bitMask_ = 0xFF;
 
     std::array<uint32_t, 16> shownColours_{};
@@ -152,21 +160,34 @@ inline uint32_t planeBits(uint8_t fourBits) {
 inline void Vga::writeGraphicsRegister(uint8_t index, uint8_t value) {
     gc_[index] = value;
     switch (index) {
-        case 0x00: setReset_ = planeBits(value & 0x0F); break;        // Set/Reset
-        case 0x01: enableSetReset_ = planeBits(value & 0x0F); break;  // Enable Set/Reset
-        case 0x02: colourCompare_ = planeBits(value & 0x0F); break;   // Color Compare
-        case 0x03:                                                     // Data Rotate
+        case 0x00:
+            setReset_ = planeBits(value & 0x0F);
+            break;  // Set/Reset
+        case 0x01:
+            enableSetReset_ = planeBits(value & 0x0F);
+            break;  // Enable Set/Reset
+        case 0x02:
+            colourCompare_ = planeBits(value & 0x0F);
+            break;  // Color Compare
+        case 0x03:  // Data Rotate
             rotate_ = value & 0x07;
             function_ = (value >> 3) & 0x03;
             break;
-        case 0x04: readShift_ = uint8_t(8 * (value & 0x03)); break;  // Read Map Select
-        case 0x05:                                                     // Mode
+        case 0x04:
+            readShift_ = uint8_t(8 * (value & 0x03));
+            break;  // Read Map Select
+        case 0x05:  // Mode
             writeMode_ = value & 0x03;
             readMode_ = (value >> 3) & 0x01;
             break;
-        case 0x07: colourCare_ = planeBits(value & 0x0F); break;  // Color Don't Care
-        case 0x08: bitMask_ = value; break;                       // Bit Mask
-        default: break;
+        case 0x07:
+            colourCare_ = planeBits(value & 0x0F);
+            break;  // Color Don't Care
+        case 0x08:
+            bitMask_ = value;
+            break;  // Bit Mask
+        default:
+            break;
     }
 }
 
@@ -177,11 +198,21 @@ inline void Vga::writeSequencerRegister(uint8_t index, uint8_t value) {
 
 inline void Vga::writePort(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3CE: gcIndex_ = value & 0x0F; return;
-        case 0x3CF: writeGraphicsRegister(gcIndex_, value); return;
-        case 0x3C4: seqIndex_ = value & 0x07; return;
-        case 0x3C5: writeSequencerRegister(seqIndex_, value); return;
-        default: writeOtherPort(port, value); return;
+        case 0x3CE:
+            gcIndex_ = value & 0x0F;
+            return;
+        case 0x3CF:
+            writeGraphicsRegister(gcIndex_, value);
+            return;
+        case 0x3C4:
+            seqIndex_ = value & 0x07;
+            return;
+        case 0x3C5:
+            writeSequencerRegister(seqIndex_, value);
+            return;
+        default:
+            writeOtherPort(port, value);
+            return;
     }
 }
 
@@ -194,15 +225,12 @@ inline uint8_t Vga::readMemory(uint16_t offset) {
     return uint8_t(~any);
 }
 
-inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
-    if (trace_) trace_->push_back({offset, bitMask_});
+inline uint32_t Vga::writtenWord(uint8_t value) const {
     uint32_t data;
     uint32_t mask = bitMask_ * 0x01010101u;
     switch (writeMode_) {
         case 1:  // the latches, unchanged
-            data = latches_;
-            mask = 0xFFFFFFFFu;
-            break;
+            return latches_;
         case 2:  // the low four bits of the CPU byte fill their planes
             data = planeBits(value & 0x0F);
             break;
@@ -218,17 +246,27 @@ inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
             break;
         }
     }
-    if (writeMode_ != 1) {
-        switch (function_) {
-            case 1: data &= latches_; break;
-            case 2: data |= latches_; break;
-            case 3: data ^= latches_; break;
-            default: break;
-        }
+    switch (function_) {
+        case 1:
+            data &= latches_;
+            break;
+        case 2:
+            data |= latches_;
+            break;
+        case 3:
+            data ^= latches_;
+            break;
+        default:
+            break;
     }
-    data = (data & mask) | (latches_ & ~mask);
-    uint32_t old = planes_[offset];
-    uint32_t word = (old & ~mapMask_) | (data & mapMask_);
+    return (data & mask) | (latches_ & ~mask);
+}
+
+inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
+    if (trace_) trace_->push_back({offset, bitMask_});
+    const uint32_t data = writtenWord(value);
+    const uint32_t old = planes_[offset];
+    const uint32_t word = (old & ~mapMask_) | (data & mapMask_);
     planes_[offset] = word;
     if (word != old) updateShadow(offset, word);
 }

@@ -265,12 +265,12 @@ TEST_F(GraphicsTest, ActivePageOneDrawsAtA800) {
     EXPECT_EQ(pixel(0, 0, kPage1), 0);
 }
 
-TEST_F(GraphicsTest, VisualPageSetsTheStartAddressHighByteFirst) {
+TEST_F(GraphicsTest, VisualPageSetsTheStartAddress) {
     open();
     host.flips = 0;
     bgi::setvisualpage(1);
     EXPECT_EQ(m.vga.startAddress(), 0x8000);
-    // The display takes the address with its low byte: one flip, to the new page.
+    // One flip, to the new page.
     EXPECT_EQ(host.flips, 1u);
     bgi::setvisualpage(0);
     EXPECT_EQ(m.vga.startAddress(), 0x0000);

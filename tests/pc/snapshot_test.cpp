@@ -1,0 +1,94 @@
+#include "pc/snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pc/bare_host.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+
+namespace {
+
+class SnapshotTest : public ::testing::Test {
+  protected:
+    void open(int mode) {
+        int driver = bgi::VGA;
+        bgi::initgraph(&driver, &mode, "");
+        ASSERT_EQ(bgi::graphresult(), bgi::grOk);
+    }
+    std::string path(const char* name) const { return ::testing::TempDir() + name; }
+    // Writes the shown page and reads it back.
+    pc::RgbImage snapshot(const char* name) {
+        const std::string file = path(name);
+        std::string error;
+        pc::RgbImage image;
+        EXPECT_TRUE(pc::writeSnapshot(m.vga, file, error)) << error;
+        EXPECT_TRUE(pc::readPng(file, image, error)) << error;
+        std::remove(file.c_str());
+        return image;
+    }
+    void expectShownPage(const pc::RgbImage& image, int height) const {
+        ASSERT_EQ(image.width, 640);
+        ASSERT_EQ(image.height, height);
+        std::vector<uint32_t> shown(size_t(640) * height);
+        m.vga.renderShownPage(shown.data());
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (image.pixel(x, y) != (shown[size_t(y) * 640 + x] & 0xFFFFFF)) ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
+
+    pc::BareHost host;
+    pc::Machine m{host};
+    pc::MachineScope scope{m};
+};
+
+TEST_F(SnapshotTest, RoundTripsAPatternInAllColours) {
+    open(bgi::VGAMED);
+    for (int c = 0; c < 16; ++c) {
+        bgi::setfillstyle(bgi::SOLID_FILL, c);
+        bgi::bar(c * 40 + 3, 10, c * 40 + 36, 200);
+        bgi::setcolor(15 - c);
+        bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
+        bgi::outtextxy(c * 40 + 4, 100, "Ab9");
+    }
+    bgi::setrgbpalette(60, 10, 20, 30);  // entry 12 in a colour of its own
+    pc::RgbImage image = snapshot("pattern.png");
+    expectShownPage(image, 350);
+    EXPECT_EQ(image.pixel(12 * 40 + 20, 20), 0x285179u);  // 10, 20, 30 widened
+    EXPECT_EQ(image.pixel(15 * 40 + 20, 20), 0xFFFFFFu);
+    EXPECT_EQ(image.pixel(0, 0), 0x000000u);
+}
+
+TEST_F(SnapshotTest, ShowsTheVisualPage) {
+    open(bgi::VGAMED);
+    bgi::setactivepage(1);
+    bgi::setfillstyle(bgi::SOLID_FILL, 14);
+    bgi::bar(0, 0, 639, 349);
+    bgi::setvisualpage(1);
+    EXPECT_EQ(snapshot("page1.png").pixel(320, 175), 0xFFFF55u);
+}
+
+TEST_F(SnapshotTest, TakesTheSizeOfTheVgaMode) {
+    open(bgi::VGAHI);
+    bgi::setfillstyle(bgi::SOLID_FILL, 4);
+    bgi::bar(100, 400, 200, 479);
+    expectShownPage(snapshot("vga.png"), 480);
+}
+
+TEST_F(SnapshotTest, ReportsAFileThatCannotBeWritten) {
+    open(bgi::VGAMED);
+    const std::string file = path("no-such-directory/shot.png");
+    std::string error;
+    EXPECT_FALSE(pc::writeSnapshot(m.vga, file, error));
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    pc::RgbImage image;
+    EXPECT_FALSE(pc::readPng(file, image, error));
+}
+
+}  // namespace
