@@ -1,0 +1,123 @@
+#include "binary_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+std::string readWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ProgramDir::ProgramDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "yulemere-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    path_ = pattern;
+    std::filesystem::copy_file(YULEMERE_BINARY, program());
+}
+
+ProgramDir::~ProgramDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+RunResult ProgramDir::run(const std::vector<std::string>& args,
+                          const std::vector<std::string>& unset, int timeoutSeconds) const {
+    std::vector<std::string> argStorage{program().string()};
+    argStorage.insert(argStorage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argStorage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envStorage;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool removed = false;
+        for (const std::string& u : unset) removed = removed || u == name;
+        if (!removed) envStorage.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : envStorage) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::filesystem::path outFile = path_ / ".stdout", errFile = path_ / ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addchdir_np(&actions, path_.c_str());
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    RunResult result;
+    if (spawned != 0) {
+        ADD_FAILURE() << "posix_spawn: " << std::strerror(spawned);
+        return result;
+    }
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program did not end within " << timeoutSeconds << " s";
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (status != -1 && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+    result.out = readWhole(outFile);
+    result.err = readWhole(errFile);
+    std::filesystem::remove(outFile);
+    std::filesystem::remove(errFile);
+    return result;
+}
+
+std::string ProgramDir::settingsText() const {
+    return readWhole(settingsFile());
+}
+
+std::map<std::string, std::string> ProgramDir::settingsKeys() const {
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(settingsText());
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t equals = line.find('=');
+        if (line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos)
+            continue;
+        keys.emplace(line.substr(0, equals), line.substr(equals + 1));
+    }
+    return keys;
+}
+
+void ProgramDir::writeSettings(const std::string& text) const {
+    std::ofstream(settingsFile(), std::ios::binary) << text;
+}
+
+}  // namespace e2e

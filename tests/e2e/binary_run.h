@@ -1,0 +1,47 @@
+// Runs the real program as a user would: a copy of the binary in a fresh
+// directory of its own (the settings file lives beside the program), with
+// its output and exit status captured and a time limit on the run.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct RunResult {
+    int exitStatus = -1;  // -1: killed or did not end in time
+    std::string out;
+    std::string err;
+};
+
+class ProgramDir {
+  public:
+    // A fresh directory holding a copy of the program.
+    ProgramDir();
+    ~ProgramDir();
+    ProgramDir(const ProgramDir&) = delete;
+    ProgramDir& operator=(const ProgramDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path program() const { return path_ / "yulemere"; }
+    std::filesystem::path settingsFile() const { return path_ / "yulmr.INI"; }
+
+    // Runs the copy with args, in this directory as working directory. The
+    // environment is the test's own, with the variables in unset removed.
+    RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+                  int timeoutSeconds = 60) const;
+
+    // The settings file's text, "" when there is none.
+    std::string settingsText() const;
+    // Its key=value lines; a key that stands twice keeps its first value.
+    std::map<std::string, std::string> settingsKeys() const;
+    void writeSettings(const std::string& text) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace e2e
