@@ -75,8 +75,9 @@ def scaled(left, right, strokes):
     return advance, out
 
 
-# Glyphs drawn by hand on the pixel grid: character -> (advance, strokes).
-# Each stroke is a list of (x, y) pixels joined by lines.
+# Glyphs redrawn by hand on the pixel grid after the Hershey shapes:
+# character -> strokes, each a list of (x, y) pixels joined by lines. The
+# advance is the glyph's width and the gap, unless ADVANCES says otherwise.
 HAND_DRAWN = {
     # capitals, 5 columns wide unless narrower in the Hershey font
     "A": [[(0, 6), (0, 2), (2, 0), (4, 2), (4, 6)], [(0, 4), (4, 4)]],
@@ -152,8 +153,8 @@ HAND_DRAWN = {
     "$": [[(4, 1), (1, 1), (0, 2), (1, 3), (3, 3), (4, 4), (3, 5), (0, 5)], [(2, 0), (2, 6)]],
     "%": [[(0, 0), (1, 0), (1, 1), (0, 1), (0, 0)], [(4, 1), (0, 5)],
           [(3, 5), (4, 5), (4, 6), (3, 6), (3, 5)]],
-    "&": [[(4, 6), (1, 3), (0, 2), (0, 1), (1, 0), (2, 1), (2, 2), (0, 4), (0, 5), (1, 6),
-           (2, 6), (4, 4)]],
+    "&": [[(4, 6), (1, 3), (3, 1), (2, 0), (1, 0), (0, 1), (0, 2), (1, 3), (0, 4), (0, 5),
+           (1, 6), (2, 6), (4, 4)]],
     "'": [[(0, 0), (0, 1)]],
     "(": [[(2, 0), (1, 1), (0, 2), (0, 5), (1, 6), (2, 7)]],
     ")": [[(0, 0), (1, 1), (2, 2), (2, 5), (1, 6), (0, 7)]],
