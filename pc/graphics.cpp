@@ -109,7 +109,7 @@ void GraphicsLibrary::resetState() {
     fillPattern_ = bgi::SOLID_FILL;
     fillColour_ = 15;
     colour_ = 15;
-    text_ = {bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1, bgi::LEFT_TEXT, bgi::TOP_TEXT};
+    text_ = kDefaultText;
 }
 
 void GraphicsLibrary::closegraph() {

@@ -144,7 +144,9 @@ class GraphicsLibrary {
     int activePage_ = 0;
     int fillPattern_ = bgi::SOLID_FILL, fillColour_ = 15;
     int colour_ = 15;
-    bgi::textsettingstype text_{};
+    static constexpr bgi::textsettingstype kDefaultText{bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1,
+                                                        bgi::LEFT_TEXT, bgi::TOP_TEXT};
+    bgi::textsettingstype text_ = kDefaultText;
 };
 
 }  // namespace pc
