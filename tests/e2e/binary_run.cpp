@@ -41,9 +41,8 @@ ProgramDir::~ProgramDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-RunResult ProgramDir::run(const std::vector<std::string>& args,
-                          const std::vector<std::string>& unset, int timeoutSeconds) const {
-    std::vector<std::string> argStorage{program().string()};
+RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& launch) const {
+    std::vector<std::string> argStorage{launch.throughPath ? "yulemere" : program().string()};
     argStorage.insert(argStorage.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argStorage) argv.push_back(a.data());
@@ -54,7 +53,7 @@ RunResult ProgramDir::run(const std::vector<std::string>& args,
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
         bool removed = false;
-        for (const std::string& u : unset) removed = removed || u == name;
+        for (const std::string& u : launch.unset) removed = removed || u == name;
         if (!removed) envStorage.push_back(entry);
     }
     std::vector<char*> envp;
@@ -69,9 +68,15 @@ RunResult ProgramDir::run(const std::vector<std::string>& args,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    posix_spawn_file_actions_addchdir_np(&actions, path_.c_str());
+    std::filesystem::path workingDir = path_;
+    if (launch.throughPath) {
+        workingDir = path_ / "elsewhere";
+        std::filesystem::create_directories(workingDir);
+    }
+    posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    // As a shell starts a program it found on PATH: argv[0] is the bare name.
+    int spawned = posix_spawn(&pid, program().c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     RunResult result;
     if (spawned != 0) {
@@ -79,13 +84,13 @@ RunResult ProgramDir::run(const std::vector<std::string>& args,
         return result;
     }
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeoutSeconds);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the program did not end within " << timeoutSeconds << " s";
+            ADD_FAILURE() << "the program did not end within " << launch.timeoutSeconds << " s";
             status = -1;
             break;
         }
@@ -103,9 +108,9 @@ std::string ProgramDir::settingsText() const {
     return readWhole(settingsFile());
 }
 
-std::map<std::string, std::string> ProgramDir::settingsKeys() const {
+std::map<std::string, std::string> ProgramDir::keysOf(const std::string& settingsText) {
     std::map<std::string, std::string> keys;
-    std::istringstream lines(settingsText());
+    std::istringstream lines(settingsText);
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t equals = line.find('=');

@@ -29,15 +29,22 @@ class ProgramDir {
     std::filesystem::path program() const { return path_ / "yulemere"; }
     std::filesystem::path settingsFile() const { return path_ / "yulmr.INI"; }
 
-    // Runs the copy with args, in this directory as working directory. The
-    // environment is the test's own, with the variables in unset removed.
-    RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
-                  int timeoutSeconds = 60) const;
+    struct Launch {
+        std::vector<std::string> unset;  // variables taken out of the test's environment
+        // Started as when found on PATH (argv[0] the bare name) from another
+        // working directory, instead of by its path from this one.
+        bool throughPath = false;
+        int timeoutSeconds = 60;
+    };
+    // Runs the copy with args.
+    RunResult run(const std::vector<std::string>& args, const Launch& launch) const;
+    RunResult run(const std::vector<std::string>& args) const { return run(args, Launch{}); }
 
     // The settings file's text, "" when there is none.
     std::string settingsText() const;
     // Its key=value lines; a key that stands twice keeps its first value.
-    std::map<std::string, std::string> settingsKeys() const;
+    std::map<std::string, std::string> settingsKeys() const { return keysOf(settingsText()); }
+    static std::map<std::string, std::string> keysOf(const std::string& settingsText);
     void writeSettings(const std::string& text) const;
 
   private:

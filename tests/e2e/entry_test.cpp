@@ -1,0 +1,287 @@
+// The program's command line, run lifecycle and exit status, through the
+// real binary and its settings file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "binary_run.h"
+#include "pc/snapshot.h"
+#include "settings/settings_file.h"
+
+namespace {
+
+using e2e::ProgramDir;
+using e2e::RunResult;
+using Keys = std::map<std::string, std::string>;
+
+// The keys the switches write back.
+const std::vector<std::string> kSwitchKeys = {"title", "frame_rate", "updown_enabled", "auto_orbit",
+                                              "auto_color"};
+
+// The default file with the values given in place of their defaults.
+std::string settingsWith(const Keys& values) {
+    std::istringstream lines(settings::SettingsFile::defaultContent());
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        size_t equals = line.find('=');
+        if (equals != std::string::npos && line[0] != ';') {
+            auto value = values.find(line.substr(0, equals));
+            if (value != values.end()) line = value->first + "=" + value->second;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+// A start from which every switch shows: each flag the other way round from
+// its default, and a frame rate no switch here gives.
+const Keys kFlipped = {{"title", "n"},
+                       {"updown_enabled", "n"},
+                       {"auto_orbit", "n"},
+                       {"auto_color", "n"},
+                       {"frame_rate", "33"}};
+
+// Ends the run before the first frame, the orderly way.
+const std::vector<std::string> kQuickRun = {"--headless", "--keys=0:ESC"};
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The environment of a machine without any display.
+const ProgramDir::Launch kNoDisplay{{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}};
+
+struct SwitchRun {
+    std::vector<std::string> args;
+    bool flippedStart;  // start from kFlipped instead of the defaults
+    Keys expected;      // the switch keys afterwards
+};
+
+std::ostream& operator<<(std::ostream& out, const SwitchRun& c) {
+    for (const std::string& a : c.args) out << a << ' ';
+    return out << (c.flippedStart ? "(flipped start)" : "(default start)");
+}
+
+class SwitchesInTheSettingsFile : public testing::TestWithParam<SwitchRun> {};
+
+TEST_P(SwitchesInTheSettingsFile, AreSavedAtTheOrderlyEnd) {
+    const SwitchRun& c = GetParam();
+    ProgramDir dir;
+    Keys start = c.flippedStart ? kFlipped : Keys{};
+    dir.writeSettings(settingsWith(start));
+
+    RunResult r = dir.run(concat(kQuickRun, c.args));
+
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    Keys keys = dir.settingsKeys();
+    EXPECT_EQ(keys["running"], "n");
+    EXPECT_EQ(keys["errors"], "");
+    Keys defaults = {{"title", "y"},
+                     {"frame_rate", "20"},
+                     {"updown_enabled", "y"},
+                     {"auto_orbit", "y"},
+                     {"auto_color", "y"}};
+    for (const std::string& key : kSwitchKeys) {
+        std::string expected = c.expected.count(key) ? c.expected.at(key)
+                               : start.count(key)    ? start.at(key)
+                                                     : defaults.at(key);
+        EXPECT_EQ(keys[key], expected) << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SwitchesInTheSettingsFile,
+    testing::Values(SwitchRun{{}, true, {}},  // nothing changes, nothing is written
+                    SwitchRun{{"-t0"}, false, {{"title", "n"}}},
+                    SwitchRun{{"-T"}, true, {{"title", "y"}}},
+                    SwitchRun{{"-TX"}, true, {{"title", "y"}}},
+                    SwitchRun{{"-T1"}, true, {{"title", "y"}}},
+                    SwitchRun{{"-T0X"}, false, {{"title", "n"}}},
+                    SwitchRun{{"-F"}, true, {}},  // frame_rate stays as loaded
+                    SwitchRun{{"-F30"}, false, {{"frame_rate", "30"}}},
+                    SwitchRun{{"-FX"}, false, {{"frame_rate", "0"}}},
+                    SwitchRun{{"-TEST"}, true, {{"title", "y"}}},  // -T too; no dump
+                    SwitchRun{{"-TEST1"}, true, {{"title", "y"}}},
+                    SwitchRun{{"-T", "-t0"}, false, {{"title", "n"}}},  // the later one wins
+                    SwitchRun{{"X", "/P", "-Z"}, true, {}},
+                    SwitchRun{{"-u0", "-A0", "-c0"},
+                              false,
+                              {{"updown_enabled", "n"}, {"auto_orbit", "n"}, {"auto_color", "n"}}},
+                    SwitchRun{{"-U", "-a", "-C"},
+                              true,
+                              {{"updown_enabled", "y"}, {"auto_orbit", "y"}, {"auto_color", "y"}}},
+                    SwitchRun{{"-M", "-P"}, true, {}}));
+
+TEST(Switches, AFrameRateOfZeroIsBoundedByTheNextRun) {
+    ProgramDir dir;
+    ASSERT_EQ(dir.run(concat(kQuickRun, {"-FX"})).exitStatus, 0);
+    EXPECT_EQ(dir.settingsKeys()["frame_rate"], "0");
+    ASSERT_EQ(dir.run(kQuickRun).exitStatus, 0);
+    EXPECT_EQ(dir.settingsKeys()["frame_rate"], "5");
+}
+
+TEST(Switches, TheFirstRunWritesTheDefaultFile) {
+    ProgramDir dir;
+    ASSERT_EQ(dir.run(kQuickRun).exitStatus, 0);
+    EXPECT_EQ(dir.settingsKeys(), ProgramDir::keysOf(settings::SettingsFile::defaultContent()));
+}
+
+TEST(ProgramPath, TheSettingsFileIsBesideTheProgramWhenFoundOnPath) {
+    ProgramDir dir;
+    ProgramDir::Launch throughPath;
+    throughPath.throughPath = true;
+    RunResult r = dir.run(concat(kQuickRun, {"-t0"}), throughPath);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(dir.settingsKeys()["title"], "n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere" / "yulmr.INI"));
+}
+
+struct PortDump {
+    std::vector<std::string> args;
+    std::string out;
+};
+
+class PortDumps : public testing::TestWithParam<PortDump> {};
+
+// Without a display: had the run opened graphics it would have failed.
+TEST_P(PortDumps, PrintTheSerialTableAndEndBeforeGraphics) {
+    ProgramDir dir;
+    RunResult r = dir.run(concat({"-T0", "-U0"}, GetParam().args), kNoDisplay);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.out, GetParam().out);
+    EXPECT_EQ(r.err, "");
+    Keys keys = dir.settingsKeys();
+    EXPECT_EQ(keys["running"], "n");
+    EXPECT_EQ(keys["errors"], "");
+    EXPECT_EQ(keys["title"], "y");  // the switches of this run are not saved
+    EXPECT_EQ(keys["updown_enabled"], "y");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, PortDumps,
+    testing::Values(PortDump{{"-P", "-TEST"}, "3f8\n2f8\n0\n0\n"},
+                    PortDump{{"-test", "-p"}, "3f8\n2f8\n0\n0\n"},
+                    PortDump{{"--ports=2E8,0,3e8,ffff", "-P", "-TEST"}, "2e8\n0\n3e8\nffff\n"},
+                    PortDump{{"--headless", "--ports=0,0,0,0", "-P", "-TEST"}, "0\n0\n0\n0\n"}));
+
+TEST(FatalError, NoDisplayIsRecordedReportedAndFailsTheRun) {
+    ProgramDir dir;
+    RunResult r = dir.run({"-T0"}, kNoDisplay);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "yulemere: Could not start BGI graphics mode.\n");
+    Keys keys = dir.settingsKeys();
+    EXPECT_EQ(keys["errors"], "Could not start BGI graphics mode.");
+    EXPECT_EQ(keys["running"], "n");
+    EXPECT_EQ(keys["title"], "y");  // nothing is saved
+
+    // The error stays through the next orderly run.
+    ASSERT_EQ(dir.run(kQuickRun).exitStatus, 0);
+    EXPECT_EQ(dir.settingsKeys()["errors"], "Could not start BGI graphics mode.");
+}
+
+// Where the test card puts colour c, and the colours of a freshly set mode.
+struct Swatch {
+    int x, y;
+    uint32_t rgb;
+};
+std::vector<Swatch> testCardSwatches() {
+    const uint32_t ega[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    std::vector<Swatch> swatches;
+    for (int c = 0; c < 16; ++c)
+        swatches.push_back({22 + (c % 8) * 76 + 32, (c < 8 ? 56 : 186) + 40, ega[c]});
+    return swatches;
+}
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(HeadlessRun, SnapshotsTheTestCardAndEndsAfterTheFramesAsked) {
+    ProgramDir dir;
+    RunResult r = dir.run({"--headless", "--frames=3", "--snapshot=2:x.png",
+                           "--snapshot=0:first.png", "--snapshot=1:other.png"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    pc::RgbImage image;
+    std::string error;
+    ASSERT_TRUE(pc::readPng((dir.path() / "x.png").string(), image, error)) << error;
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 350);
+    for (const Swatch& s : testCardSwatches())
+        EXPECT_EQ(image.pixel(s.x, s.y), s.rgb) << s.x << "," << s.y;
+    // Frame 0 shows the page that frame 2 shows again; frame 1 the other page.
+    EXPECT_EQ(fileBytes(dir.path() / "first.png"), fileBytes(dir.path() / "x.png"));
+    EXPECT_NE(fileBytes(dir.path() / "other.png"), fileBytes(dir.path() / "x.png"));
+    EXPECT_EQ(dir.settingsKeys()["running"], "n");
+
+    // The same arguments give the same files.
+    ProgramDir again;
+    ASSERT_EQ(again.run({"--headless", "--frames=3", "--snapshot=2:x.png"}).exitStatus, 0);
+    EXPECT_EQ(fileBytes(again.path() / "x.png"), fileBytes(dir.path() / "x.png"));
+    EXPECT_EQ(again.settingsText(), dir.settingsText());
+}
+
+TEST(HeadlessRun, ASnapshotNotTakenFailsTheRun) {
+    ProgramDir dir;
+    RunResult r = dir.run({"--headless", "--frames=1", "--snapshot=1:ok.png",
+                           "--snapshot=9:late.png", "--snapshot=1:no/such/dir/x.png"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(r.err.find("cannot write snapshot no/such/dir/x.png"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("no snapshot late.png"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "ok.png"));
+    EXPECT_EQ(dir.settingsKeys()["running"], "n");  // the run itself ended in order
+}
+
+struct RefusedRun {
+    std::vector<std::string> args;
+    std::string errPart;
+};
+
+class RefusedOptions : public testing::TestWithParam<RefusedRun> {};
+
+TEST_P(RefusedOptions, EndWithStatusTwoBeforeTheProgramStarts) {
+    ProgramDir dir;
+    RunResult r = dir.run(GetParam().args);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(GetParam().errPart), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.settingsFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedOptions,
+    testing::Values(RefusedRun{{"--bogus"}, "yulemere: unknown option --bogus\n"},
+                    RefusedRun{{"-T0", "--headless", "--frames=soon"}, "--frames"},
+                    RefusedRun{{"--keys=0:ESC"}, "add --headless"},
+                    RefusedRun{{"--date=2025-02-30"}, "--date"}));
+
+TEST(Options, HelpAndVersionPrintAndEndWithoutTouchingTheSettings) {
+    ProgramDir dir;
+    RunResult help = dir.run({"-T0", "--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.out.rfind("Usage: yulemere", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("-TEST"), std::string::npos);
+    EXPECT_NE(help.out.find("--snapshot=FRAME:FILE"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    RunResult version = dir.run({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out.rfind("yulemere ", 0), 0u) << version.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.settingsFile()));
+}
+
+}  // namespace
