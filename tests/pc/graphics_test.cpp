@@ -354,6 +354,49 @@ TEST_F(GraphicsTextTest, UnderscoreBoxCoversTheText) {
     }
 }
 
+// Texts of the help screen end before the next text on their line begins
+// (its box starts one pixel left of it).
+TEST_F(GraphicsTextTest, HelpTextsEndBeforeTheirNeighbours) {
+    struct Case {
+        const char* text;
+        int x, limit;
+    };
+    bgi::setcolor(15);
+    for (const Case& c : std::vector<Case>{{"Move Farther", 44, 127},
+                                           {"Look Down", 163, 241},
+                                           {"See program MANUAL for others", 44, 241},
+                                           {"Reduce Snow", 277, 365},
+                                           {"Quit Program", 277, 365},
+                                           {"Colors Mono/Mixed", 401, 511},
+                                           {"Change Star Color", 401, 523},
+                                           {"Auto-Color On/Off", 401, 521},
+                                           {"Display Settings", 401, 526},
+                                           {"Command Summary", 527, 640},
+                                           {"Press ESC to end", 524, 640}}) {
+        bgi::clearviewport();
+        bgi::outtextxy(c.x, 100, c.text);
+        EXPECT_LT(litBox().right, c.limit) << c.text;
+    }
+}
+
+// The help screen draws "ESC" again over the word in "Press ESC to end",
+// 36 pixels to the right, over its own box: the rest of the line stays.
+TEST_F(GraphicsTextTest, RedrawnWordKeepsTheRestOfItsLine) {
+    bgi::setcolor(12);
+    bgi::outtextxy(524, 280, "Press ESC to end");
+    std::vector<uint8_t> before;
+    for (int x = 0; x < 640; ++x)
+        for (int y = 280; y < 290; ++y) before.push_back(pixel(x, y));
+    const int h = bgi::textheight("Hy");
+    bgi::setfillstyle(bgi::SOLID_FILL, 0);
+    bgi::bar(559, 280, 559 + 3 * bgi::textwidth("_"), 280 + h);
+    bgi::setcolor(12);
+    bgi::outtextxy(560, 280, "ESC");
+    size_t i = 0;
+    for (int x = 0; x < 640; ++x)
+        for (int y = 280; y < 290; ++y) ASSERT_EQ(pixel(x, y), before[i++]) << x << ", " << y;
+}
+
 TEST_F(GraphicsTextTest, TextIsDrawnInTheColourAndClippedToTheViewport) {
     bgi::setviewport(100, 100, 110, 200, 1);
     bgi::setcolor(13);
