@@ -145,7 +145,7 @@ struct SdlHost::Impl {
     bool open();
     bool createWindow();
     bool tryGpuRenderer();
-    void toggleFullscreen();
+    void setFullscreen(bool on);
     void present();
     void presentToSurface(int height, bool changed);
     void presentToRenderer(int height, bool changed);
@@ -234,17 +234,16 @@ bool SdlHost::Impl::createWindow() {
     int height = width * 3 / 4;
     windowedWidth = width;
     windowedHeight = height;
-    fullscreen = !options.window;
-    uint32_t flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     auto create = [&] {
         return SDL_CreateWindow("Yulemere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+                                height, SDL_WINDOW_RESIZABLE);
     };
     window = create();
     if (!window) return false;
-    if (tryGpuRenderer()) return true;
-    if (!window) window = create();
-    return window && SDL_GetWindowSurface(window) != nullptr;
+    if (!tryGpuRenderer() && !window) window = create();
+    if (!window) return false;
+    if (!options.window) setFullscreen(true);
+    return renderer || SDL_GetWindowSurface(window) != nullptr;
 }
 
 // A GPU draws the scaled picture where one really exists. The software
@@ -281,12 +280,12 @@ bool SdlHost::Impl::tryGpuRenderer() {
 // The window's size and place are set here as well as through the full
 // screen flag: without a window manager (a bare X server) the flag alone
 // moves nothing.
-void SdlHost::Impl::toggleFullscreen() {
-    fullscreen = !fullscreen;
+void SdlHost::Impl::setFullscreen(bool on) {
+    fullscreen = on;
     const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
     SDL_Rect bounds{0, 0, windowedWidth, windowedHeight};
     SDL_GetDisplayBounds(display, &bounds);
-    if (fullscreen) {
+    if (on) {
         SDL_SetWindowPosition(window, bounds.x, bounds.y);
         SDL_SetWindowSize(window, bounds.w, bounds.h);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -473,7 +472,7 @@ void SdlHost::Impl::handleKey(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.keysym.scancode;
     if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
         (key.keysym.mod & KMOD_ALT)) {
-        if (down && !key.repeat) toggleFullscreen();
+        if (down && !key.repeat) setFullscreen(!fullscreen);
         return;  // the switch is the window's, not the program's
     }
     if (down && code == SDL_SCANCODE_INSERT && !key.repeat) insert = !insert;

@@ -1,0 +1,371 @@
+// The window host through the real program, in a real X server (Xvfb):
+// the window shows the picture, keys typed into it reach the program, ESC
+// and the termination signals end the run in order, Alt+Enter switches
+// between window and full screen; and with no display at all the run takes
+// its fatal path.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "binary_run.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> findTool(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+// The test's environment with DISPLAY set (or removed when empty) and no
+// Wayland compositor, so that the window goes to the X server under test.
+std::vector<std::string> environmentFor(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER") continue;
+        env.push_back(entry);
+    }
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+// A process started in the background, killed if still running at the end.
+class Process {
+  public:
+    Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+            int extraFd = -1) {
+        std::vector<std::string> argStorage = args, envStorage = env;
+        std::vector<char*> argv, envp;
+        for (std::string& a : argStorage) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : envStorage) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
+        posix_spawn_file_actions_addchdir_np(&actions, outFile.parent_path().c_str());
+        int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(spawned);
+            pid_ = -1;
+        }
+    }
+    ~Process() {
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running() {
+        poll();
+        return pid_ > 0 && !status_;
+    }
+    // The exit status once the process ended by itself within the time; -1
+    // when it was killed by a signal or did not end.
+    int wait(std::chrono::milliseconds limit) {
+        auto deadline = Clock::now() + limit;
+        while (running() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        if (!status_) return -1;
+        return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+    }
+    void signal(int number) {
+        if (running()) kill(pid_, number);
+    }
+
+  private:
+    void poll() {
+        int status = 0;
+        if (pid_ > 0 && !status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// An X server of our own on a display number it picks itself.
+class XServer {
+  public:
+    XServer() : dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + pidText())) {
+        std::filesystem::create_directories(dir_);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        server_.emplace(std::vector<std::string>{*findTool("Xvfb"), "-displayfd", "3", "-screen",
+                                                 "0", "1280x1024x24", "-nolisten", "tcp"},
+                        environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
+        close(fds[1]);
+        // The server writes its display number once it takes connections.
+        std::string number;
+        char c;
+        auto deadline = Clock::now() + 30s;
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        while (Clock::now() < deadline && server_->running()) {
+            ssize_t got = read(fds[0], &c, 1);
+            if (got == 1 && c == '\n') break;
+            if (got == 1)
+                number += c;
+            else
+                std::this_thread::sleep_for(10ms);
+        }
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        // SIGTERM lets the server take its socket and lock file away.
+        if (server_) {
+            server_->signal(SIGTERM);
+            server_->wait(10s);
+        }
+        server_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    const std::string& display() const { return display_; }
+
+    // Runs an X tool (xdotool, import) against this server; its output, or
+    // nothing when it failed.
+    std::optional<std::string> tool(std::vector<std::string> args) const {
+        std::filesystem::path out = dir_ / "tool.out", err = dir_ / "tool.err";
+        Process process(args, environmentFor(display_), out, err);
+        if (process.wait(20s) != 0) return std::nullopt;
+        return readFile(out);
+    }
+
+  private:
+    static std::string pidText() { return std::to_string(getpid()); }
+
+    std::filesystem::path dir_;
+    std::optional<Process> server_;
+    std::string display_;
+};
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
+};
+
+// Binary PPM (P6, maxval 255) as import writes it.
+std::optional<Screenshot> parsePpm(const std::string& data) {
+    std::istringstream in(data);
+    std::string magic;
+    int width = 0, height = 0, maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    if (magic != "P6" || maxval != 255 || width <= 0 || height <= 0) return std::nullopt;
+    in.get();
+    Screenshot shot{width, height, {}};
+    shot.pixels.resize(size_t(width) * size_t(height));
+    for (uint32_t& pixel : shot.pixels) {
+        unsigned char rgb[3];
+        if (!in.read(reinterpret_cast<char*>(rgb), 3)) return std::nullopt;
+        pixel = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
+    return shot;
+}
+
+class SdlHostTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!findTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+        for (const char* tool : {"xdotool", "import"})
+            ASSERT_TRUE(findTool(tool)) << tool << " is needed beside Xvfb";
+        x_.emplace();
+        ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+    }
+
+    // Starts the program in this test's X server.
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), dir_.program().string());
+        program_.emplace(args, environmentFor(x_->display()), dir_.path() / "out.txt",
+                         dir_.path() / "err.txt");
+    }
+
+    // The program's window, once it is on screen.
+    std::string findWindow() {
+        auto deadline = Clock::now() + 20s;
+        while (Clock::now() < deadline && program_->running()) {
+            std::optional<std::string> found =
+                x_->tool({"xdotool", "search", "--onlyvisible", "--name", "^Yulemere$"});
+            if (found && !found->empty()) return found->substr(0, found->find('\n'));
+            std::this_thread::sleep_for(100ms);
+        }
+        return "";
+    }
+
+    // "WIDTHxHEIGHT" of the window.
+    std::string geometry(const std::string& window) {
+        std::optional<std::string> text = x_->tool({"xdotool", "getwindowgeometry", window});
+        if (!text) return "";
+        size_t at = text->find("Geometry: ");
+        if (at == std::string::npos) return "";
+        std::string size = text->substr(at + 10);
+        return size.substr(0, size.find('\n'));
+    }
+
+    std::optional<Screenshot> screenshot(const std::string& window) {
+        std::optional<std::string> ppm =
+            x_->tool({"import", "-window", window, "-depth", "8", "ppm:-"});
+        if (!ppm) return std::nullopt;
+        return parsePpm(*ppm);
+    }
+
+    void pressKey(const std::string& window, const std::string& key) {
+        x_->tool({"xdotool", "windowfocus", "--sync", window});
+        ASSERT_TRUE(x_->tool({"xdotool", "key", key})) << "xdotool key " << key;
+    }
+
+    std::string errors() { return readFile(dir_.path() / "err.txt"); }
+
+    std::optional<XServer> x_;
+    e2e::ProgramDir dir_;
+    std::optional<Process> program_;
+};
+
+TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
+    struct Case {
+        const char* key;
+    };
+    for (Case c : {Case{"Escape"}, Case{"q"}}) {
+        SCOPED_TRACE(c.key);
+        start({"--window"});
+        std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+        EXPECT_EQ(geometry(window), "1280x960");
+
+        // Give the run a moment to draw, then look at what the window shows.
+        std::this_thread::sleep_for(500ms);
+        std::optional<Screenshot> shot = screenshot(window);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->width, 1280);
+        EXPECT_EQ(shot->height, 960);
+        std::set<uint32_t> colours(shot->pixels.begin(), shot->pixels.end());
+        EXPECT_GE(colours.size(), 8u) << "the window is blank or nearly so";
+        EXPECT_TRUE(program_->running()) << "the run ended before any key";
+
+        pressKey(window, c.key);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+TEST_F(SdlHostTest, AltEnterSwitchesBetweenWindowAndFullScreen) {
+    start({"--window"});
+    std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    EXPECT_EQ(geometry(window), "1280x960");
+
+    auto waitForGeometry = [&](const std::string& wanted) {
+        auto deadline = Clock::now() + 10s;
+        std::string now;
+        while (Clock::now() < deadline && (now = geometry(window)) != wanted)
+            std::this_thread::sleep_for(100ms);
+        return now;
+    };
+    pressKey(window, "alt+Return");
+    EXPECT_EQ(waitForGeometry("1280x1024"), "1280x1024");
+    pressKey(window, "alt+Return");
+    EXPECT_EQ(waitForGeometry("1280x960"), "1280x960");
+    EXPECT_TRUE(program_->running()) << "Alt+Enter must not reach the program";
+
+    pressKey(window, "Escape");
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+TEST_F(SdlHostTest, FullScreenByDefault) {
+    start({});
+    std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    EXPECT_EQ(geometry(window), "1280x1024");
+    // A 4:3 picture in the 5:4 screen: black bands of 32 lines above and below.
+    std::this_thread::sleep_for(500ms);
+    std::optional<Screenshot> shot = screenshot(window);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->height, 1024);
+    auto lineColours = [&](int y) {
+        return std::set<uint32_t>(shot->pixels.begin() + ptrdiff_t(y) * shot->width,
+                                  shot->pixels.begin() + ptrdiff_t(y + 1) * shot->width);
+    };
+    EXPECT_EQ(lineColours(0), std::set<uint32_t>{0});
+    EXPECT_EQ(lineColours(31), std::set<uint32_t>{0});
+    EXPECT_EQ(lineColours(1023), std::set<uint32_t>{0});
+    pressKey(window, "Escape");
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+TEST_F(SdlHostTest, TerminationSignalsEndTheRunInOrder) {
+    for (int number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        start({"--window"});
+        ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
+        program_->signal(number);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+        EXPECT_EQ(dir_.settingsKeys()["running"], "n");
+    }
+}
+
+// No X server to be had: the graphics mode cannot be opened and the run
+// takes its fatal path. Needs no Xvfb.
+TEST(SdlHostWithoutDisplay, GraphicsFailsToStart) {
+    // A display number nothing listens on (far above those servers pick).
+    int unused = 7000;
+    auto socketOf = [](int display) {
+        std::string name = "/tmp/.X11-unix/X";
+        return name.append(std::to_string(display));
+    };
+    while (std::filesystem::exists(socketOf(unused))) ++unused;
+    std::string deadDisplay = ":";
+    deadDisplay.append(std::to_string(unused));
+    for (const std::string& display : {std::string(), deadDisplay}) {
+        SCOPED_TRACE("DISPLAY=" + display);
+        e2e::ProgramDir dir;
+        Process program({dir.program().string(), "--window"}, environmentFor(display),
+                        dir.path() / "out.txt", dir.path() / "err.txt");
+        EXPECT_EQ(program.wait(30s), 1);
+        EXPECT_EQ(readFile(dir.path() / "err.txt"),
+                  "yulemere: Could not start BGI graphics mode.\n");
+    }
+}
+
+}  // namespace
