@@ -1,0 +1,149 @@
+// Whole runs of the program, headless, and the settings file they leave. The
+// program is started under a path in a fresh directory, so that its settings
+// file stands there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "expected_default_file.h"
+#include "test_support.h"
+
+namespace settings {
+namespace {
+
+using testing::defaultFile;
+using testing::dosText;
+using testing::exists;
+using testing::readFile;
+using testing::TempDir;
+using testing::withLine;
+using testing::writeFile;
+
+// Runs the binary with programPath as its own path and returns its exit
+// status, or -1 when it did not end in time (it is killed then).
+int runProgram(const std::string& programPath, const std::vector<std::string>& arguments,
+               const std::string& workDirectory) {
+    std::vector<std::string> storage{programPath};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(workDirectory.c_str()) != 0) _exit(126);
+        execv(YULEMERE_BINARY, argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class SettingsRunTest : public ::testing::Test {
+  protected:
+    std::string iniPath() const { return dir.file("yulmr.INI"); }
+    std::string iniBytes() const { return readFile(iniPath()).value_or("<missing>"); }
+
+    // A short headless run that ends the orderly way.
+    int run(std::vector<std::string> switches = {}) {
+        std::vector<std::string> arguments{"--headless", "--frames=3"};
+        arguments.insert(arguments.end(), switches.begin(), switches.end());
+        return runProgram(dir.program(), arguments, dir.path().string());
+    }
+
+    TempDir dir;
+};
+
+TEST_F(SettingsRunTest, AFirstRunLeavesTheDefaultFileWithRunningOff) {
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(iniBytes(), dosText(defaultFile));
+    EXPECT_FALSE(exists(dir.file("yulmr.TMP")));
+}
+
+TEST_F(SettingsRunTest, BoundedAndUnreadableValuesAreWrittenBackAfterOneRun) {
+    struct Case {
+        std::string defaultLine, edited, afterRun;
+    };
+    const std::vector<Case> cases{
+        {"zoom=75", "zoom=500", "zoom=200"},
+        {"pitch=2000", "pitch=-10", "pitch=0"},
+        {"snow_speed=120", "snow_speed=fast", "snow_speed=50"},
+    };
+    for (const Case& c : cases) {
+        writeFile(iniPath(), dosText(withLine(defaultFile, c.defaultLine, c.edited)));
+        ASSERT_EQ(run(), 0) << c.edited;
+        EXPECT_EQ(iniBytes(), dosText(withLine(defaultFile, c.defaultLine, c.afterRun)))
+            << c.edited;
+    }
+}
+
+TEST_F(SettingsRunTest, ASwitchGivenOnceStaysInTheFile) {
+    ASSERT_EQ(run({"-t0", "-F30", "-U0"}), 0);
+    const std::string expected = dosText(withLine(
+        withLine(withLine(defaultFile, "title=y", "title=n"), "frame_rate=20", "frame_rate=30"),
+        "updown_enabled=y", "updown_enabled=n"));
+    EXPECT_EQ(iniBytes(), expected);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(iniBytes(), expected);
+}
+
+TEST_F(SettingsRunTest, ARunningMarkLeftByAKilledRunIsCleared) {
+    writeFile(iniPath(), dosText(withLine(defaultFile, "running=n", "running=y")));
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(iniBytes(), dosText(defaultFile));
+}
+
+TEST_F(SettingsRunTest, TheUsersLayoutSurvivesARun) {
+    const std::string mine = dosText(withLine(defaultFile, "zoom=75", "ZOOM = 90  ; mine")) +
+                             "\r\n[extra]\r\nmy_key=1\r\n";
+    writeFile(iniPath(), mine);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(iniBytes(), mine);
+}
+
+TEST_F(SettingsRunTest, ALoneZoomLineStaysAlone) {
+    writeFile(iniPath(), "zoom=90\r\n");
+    ASSERT_EQ(run({"-T0"}), 0);
+    EXPECT_EQ(iniBytes(), "zoom=90\r\n");
+    EXPECT_FALSE(exists(dir.file("yulmr.TMP")));
+}
+
+TEST_F(SettingsRunTest, ADirectoryThatCannotBeWrittenChangesNothingAndTheRunGoesOn) {
+    // The program's own directory does not exist: no file can be made there.
+    EXPECT_EQ(runProgram(dir.file("missing/yulemere"), {"--headless", "--frames=3", "-T0"},
+                         dir.path().string()),
+              0);
+    EXPECT_FALSE(exists(dir.file("missing")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(SettingsRunTest, NoTemporaryFileLeavesTheSettingsFileWhole) {
+    const std::string edited = dosText(withLine(defaultFile, "zoom=75", "zoom=500"));
+    writeFile(iniPath(), edited);
+    std::filesystem::create_directories(dir.path() / "yulmr.TMP" / "inside");
+    ASSERT_EQ(run({"-T0"}), 0);
+    EXPECT_EQ(iniBytes(), edited);
+}
+
+}  // namespace
+}  // namespace settings
