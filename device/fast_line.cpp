@@ -50,7 +50,8 @@ inline void writeMasked(uint16_t offset, uint8_t mask) {
     rewriteDisplayByte(offset);
 }
 
-void drawXMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy, bool leftward) {
+[[gnu::flatten]] void drawXMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy,
+                                 bool leftward) {
     const uint16_t byteStep = leftward ? uint16_t(0xFFFF) : uint16_t(1);
     const int16_t straight = addWord(dy, dy);
     const int16_t diagonal = subWord(straight, addWord(dx, dx));
@@ -76,7 +77,8 @@ void drawXMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy, bool leftw
     writeMasked(offset, pending);
 }
 
-void drawYMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy, bool leftward) {
+[[gnu::flatten]] void drawYMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy,
+                                 bool leftward) {
     const uint16_t byteStep = leftward ? uint16_t(0xFFFF) : uint16_t(1);
     const int16_t straight = addWord(dx, dx);
     const int16_t diagonal = subWord(straight, addWord(dy, dy));

@@ -56,7 +56,7 @@ inline void writePixel(int16_t x, int16_t y, int16_t colour) {
 }
 
 // Write mode 0, replace, every pixel and every plane writable, CPU data.
-inline void resetGraphicsRegisters() {
+[[gnu::flatten]] inline void resetGraphicsRegisters() {
     using namespace vga_ports;
     writeRegister(kGraphicsIndex, kMode, 0x00);
     writeRegister(kGraphicsIndex, kDataRotate, 0x00);
@@ -70,7 +70,7 @@ inline bool insideWindow(const WindowBounds& w, int16_t x, int16_t y) {
 }
 
 // One pixel, relative to DrawWindow's corner and clipped to it.
-inline void plotPixel(int16_t x, int16_t y, int16_t colour) {
+[[gnu::flatten]] inline void plotPixel(int16_t x, int16_t y, int16_t colour) {
     x = addWord(x, DrawWindow.left);
     y = addWord(y, DrawWindow.top);
     if (insideWindow(DrawWindow, x, y)) writePixel(x, y, colour);
@@ -88,7 +88,7 @@ inline void writeArms(int16_t x, int16_t y, int16_t colour) {
 
 // The four neighbours of (x, y), relative to MarkerWindow's corner; only the
 // centre is tested against MarkerWindow, so the arms stay inside DrawWindow.
-inline void plotCross(int16_t x, int16_t y, int16_t colour) {
+[[gnu::flatten]] inline void plotCross(int16_t x, int16_t y, int16_t colour) {
     x = addWord(x, MarkerWindow.left);
     y = addWord(y, MarkerWindow.top);
     if (insideWindow(MarkerWindow, x, y)) detail::writeArms(x, y, colour);
@@ -96,7 +96,8 @@ inline void plotCross(int16_t x, int16_t y, int16_t colour) {
 }
 
 // A cross with its centre: the centre first, then the arms.
-inline void plotMarker(int16_t x, int16_t y, int16_t armColour, int16_t centreColour) {
+[[gnu::flatten]] inline void plotMarker(int16_t x, int16_t y, int16_t armColour,
+                                        int16_t centreColour) {
     x = addWord(x, MarkerWindow.left);
     y = addWord(y, MarkerWindow.top);
     if (insideWindow(MarkerWindow, x, y)) {
