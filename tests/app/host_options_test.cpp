@@ -25,18 +25,16 @@ class Arguments {
 struct Parsed {
     bool ok;
     std::string error;
-    app::HostOptions options;
+    app::HostOptions options;  // its programArguments point into storage gone by now
+    std::vector<std::string> programArguments;
 };
 
 Parsed parse(std::vector<std::string> args) {
     Arguments a(args);
     Parsed p;
     p.ok = app::takeHostOptions(a.argc(), a.argv(), p.options, p.error);
+    p.programArguments.assign(p.options.programArguments.begin(), p.options.programArguments.end());
     return p;
-}
-
-std::vector<std::string> programArguments(const app::HostOptions& options) {
-    return {options.programArguments.begin(), options.programArguments.end()};
 }
 
 TEST(HostOptions, DefaultsToTheWindowWithTwoSerialPorts) {
@@ -52,8 +50,7 @@ TEST(HostOptions, TakesOptionsOutAndKeepsTheSwitchesInOrder) {
     Parsed p = parse({"-t0", "--headless", "-F30", "--seed=77", "X", "--frames=3", "-TEST",
                       "--ports=2e8,0,3E8,ffff", "--date=2024-02-29", "/P"});
     ASSERT_TRUE(p.ok) << p.error;
-    EXPECT_EQ(programArguments(p.options),
-              (std::vector<std::string>{"-t0", "-F30", "X", "-TEST", "/P"}));
+    EXPECT_EQ(p.programArguments, (std::vector<std::string>{"-t0", "-F30", "X", "-TEST", "/P"}));
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.seed, 77u);
     EXPECT_EQ(p.options.headlessOptions.lastFrame, 3u);
