@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "pc/machine.h"
@@ -13,13 +14,16 @@ namespace hosts {
 namespace {
 
 constexpr uint16_t kEscapeKeyWord = 0x011B;
-// Where the clock stands when the run starts, whatever the real time: a
-// winter evening, so that the lights are on.
+// Where the clock stands when the run starts, whatever the real time, so that
+// every run reads the same clock: 24 December 2025, 20:00.
 constexpr pc::CalendarDay kStartDate{2025, 12, 24};
 constexpr uint32_t kStartTimeOfDayMs = 20 * 3600 * 1000;
-constexpr int64_t kStartSeconds =
-    std::chrono::sys_days{std::chrono::year{2025} / 12 / 24}.time_since_epoch().count() * 86400 +
-    kStartTimeOfDayMs / 1000;
+
+constexpr int64_t secondsSince1970(pc::CalendarDay date, uint32_t millisOfDay) {
+    using namespace std::chrono;
+    sys_days days{year{date.year} / month{unsigned(date.month)} / day{unsigned(date.day)}};
+    return int64_t(days.time_since_epoch().count()) * 86400 + millisOfDay / 1000;
+}
 // What arrives on a port at a scripted --serial frame: two characters, so
 // that the second overruns the first.
 constexpr uint8_t kSerialCharacters[2] = {'Y', 'M'};
@@ -68,7 +72,7 @@ void HeadlessHost::attach(pc::Machine& machine) {
     machine_ = &machine;
     machine.clock.setStartDate(kStartDate);
     machine.clock.setStartTimeOfDay(kStartTimeOfDayMs);
-    machine.clock.setStartSeconds(kStartSeconds);
+    machine.clock.setStartSeconds(secondsSince1970(kStartDate, kStartTimeOfDayMs));
     machine.mouse.setInstalled(!options_.noMouse);
     machine.mouse.moveTo(0, 0);
     machine.mouse.setButtons(0);
