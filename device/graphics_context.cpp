@@ -33,8 +33,9 @@ void GraphicsContext::open(int16_t driver, int16_t mode) {
         return;
     }
 
+    const char* libraryName = bgi::getmodename(bgi::getgraphmode());
     char modeName[80];
-    std::snprintf(modeName, sizeof modeName, "%s", bgi::getmodename(bgi::getgraphmode()));
+    std::snprintf(modeName, sizeof modeName, "%s", libraryName != nullptr ? libraryName : "");
     pageCount_ = pageCountOfMode(modeName);
     if (pageCount_ == 1) pagingEnabled_ = 0;
 
@@ -88,7 +89,7 @@ void GraphicsContext::applyVisualPage() {
 }
 
 void GraphicsContext::publishWindow(const ViewportEntry& b) {
-    DrawWindow = {b.left, b.top, b.right, b.bottom};
+    DrawWindow = b;
     MarkerWindow = {addWord(b.left, 1), addWord(b.top, 1), subWord(b.right, 1),
                     subWord(b.bottom, 1)};
 }

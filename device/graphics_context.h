@@ -12,13 +12,8 @@
 
 namespace device {
 
-// A screen rectangle in absolute pixels, edges included.
-struct ViewportEntry {
-    int16_t left = 0;
-    int16_t top = 0;
-    int16_t right = 0;
-    int16_t bottom = 0;
-};
+// One entry of the viewport table: absolute screen pixels, edges included.
+using ViewportEntry = WindowBounds;
 
 class GraphicsContext {
   public:

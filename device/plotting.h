@@ -1,7 +1,8 @@
 // Direct plotting into the planar display memory of the page being drawn:
 // single pixels and small crosses (snowflakes, bulbs, the star), and the
 // restore of the Graphics Controller defaults that the graphics library
-// expects. These run for every flake twice a frame, so they are inline.
+// expects. These run for every flake twice a frame, so they are inline and
+// flattened: the whole port and display-memory path is compiled into them.
 #pragma once
 
 #include <cstdint>
