@@ -4,10 +4,11 @@
 #include <new>
 
 #include "app/exit_program.h"
+#include "app/main_loop.h"
 #include "app/program.h"
 #include "app/run_state.h"
+#include "app/scene_startup.h"
 #include "app/switches.h"
-#include "app/test_card.h"
 #include "device/mouse.h"
 #include "device/start_failure.h"
 #include "pc/graphics.h"
@@ -49,6 +50,7 @@ void prepareMouse() {
     bgi::closegraph();
     program.settingsFile->setViewer(program.viewer);
     program.settingsFile->save();
+    freeScene();
     delete program.snapshot;
     program.snapshot = nullptr;
     delete program.settings;
@@ -77,7 +79,8 @@ void runProgram(const std::string& programPath, const std::vector<char*>& argume
         }
     }
     if (program.runState.watchMouse) prepareMouse();
-    showTestCard();
+    startScene();
+    runMainLoop();
     shutDown();
 }
 

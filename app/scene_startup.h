@@ -1,0 +1,33 @@
+// Scene start-up: seeds the random numbers, builds the device and scene
+// objects in their order, the ownership line of the title, opens the
+// 640 x 350 two-page mode with the scene's colours and its drawing regions,
+// shows the title while the tree is built, and leaves both pages black for
+// the first frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// The drawing regions: the whole screen, and the band above the help text.
+inline constexpr int16_t kSceneViewport = 1;
+inline constexpr int16_t kHelpSceneViewport = 3;
+inline constexpr int16_t kHelpSceneBottom = 230;
+
+// Text from words stored scrambled: each word up to a word of 0 gives one
+// character, shifted right arithmetically by shift, less offset.
+std::string unscrambleText(const int16_t* words, int shift, int16_t offset);
+
+// The first ownership line of the title screen, from the stored name.
+std::string ownershipLine();
+
+// Runs once, before the main loop. Every failure ends the run.
+void startScene();
+
+// At the orderly end, after the settings are saved: frees what start-up
+// built, in its fixed order (title screen, keyboard reader, snow, camera
+// motion, stopwatch, viewer). The graphics context stays for exitProgram.
+void freeScene();
+
+}  // namespace app

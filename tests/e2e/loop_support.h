@@ -1,0 +1,73 @@
+// Helpers for the end-to-end runs of the animation: a settings file with
+// chosen values, headless scripts, the snapshots read back, and the texts
+// of the status line drawn the program's way for comparison.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "binary_run.h"
+#include "pc/snapshot.h"
+
+namespace e2e {
+
+// The default settings file with some values replaced ("snow_speed" -> "310").
+std::string settingsWith(const std::map<std::string, std::string>& values);
+
+// The headless options of a run: --headless, a seed and a date.
+std::vector<std::string> headlessArgs(const std::string& date = "2024-12-24", uint32_t seed = 1234);
+
+// "--keys=F:K,F:K,..." for key k pressed at frame first, first + 1, ...
+std::string keyEveryFrame(const std::string& key, int first, int count);
+// --keys from (frame, key) pairs in order.
+std::string keysOption(const std::vector<std::pair<int, std::string>>& keys);
+
+pc::RgbImage readSnapshot(const std::filesystem::path& file);
+
+// The colour a scene colour number (0-15) shows as in a snapshot.
+uint32_t sceneRgb(int colour);
+
+// How a text of the status line stands in a snapshot: its box as the
+// program draws it (black, with the text in colour at x, y) compared pixel
+// by pixel. A few flakes may stray over a text between its drawing and the
+// snapshot, so callers allow a small number of differences.
+struct TextComparison {
+    int textPixels = 0;  // pixels of the text itself
+    int differing = 0;   // box pixels that differ from the expected ones
+    bool shown(int allowed = 6) const { return textPixels > 0 && differing <= allowed; }
+};
+TextComparison compareText(const pc::RgbImage& image, int x, int y, int colour,
+                           const std::string& text);
+
+// Several texts drawn in order (a later box covers an earlier one), compared
+// over all their boxes.
+struct TextPiece {
+    int x, y, colour;
+    std::string text;
+};
+TextComparison compareTexts(const pc::RgbImage& image, const std::vector<TextPiece>& pieces);
+
+// A panel line: label in cyan, value in white right after it, at (x, y);
+// x < 0 centres it on x = 320 from an even x, as a single panel stands.
+std::vector<TextPiece> panelLine(const std::string& label, const std::string& value, int x = -1,
+                                 int y = 15);
+
+// The width of a text in the status line's font.
+int textWidth(const std::string& text);
+
+// Pixels of a colour in a rectangle (edges included).
+int countColour(const pc::RgbImage& image, int left, int top, int right, int bottom, uint32_t rgb);
+
+// Pixels that differ between two snapshots, and their bounding box.
+struct Difference {
+    int pixels = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+Difference difference(const pc::RgbImage& a, const pc::RgbImage& b);
+
+// A key=value of a settings file read back, as a number.
+long settingNumber(const ProgramDir& dir, const std::string& key);
+
+}  // namespace e2e
