@@ -107,6 +107,19 @@ TEST_F(SettingsRunTest, ASwitchGivenOnceStaysInTheFile) {
     EXPECT_EQ(iniBytes(), expected);
 }
 
+TEST_F(SettingsRunTest, TheViewersLastPositionIsWrittenBack) {
+    // U raises the viewer by 100 and switches the up-down motion off.
+    ASSERT_EQ(run({"-T0", "--keys=1:u"}), 0);
+    const std::string expected =
+        dosText(withLine(withLine(withLine(defaultFile, "viewer_y=3600", "viewer_y=3700"),
+                                  "updown_enabled=y", "updown_enabled=n"),
+                         "title=y", "title=n"));
+    EXPECT_EQ(iniBytes(), expected);
+    // The next run starts there.
+    ASSERT_EQ(run({"--keys=1:u"}), 0);
+    EXPECT_EQ(iniBytes(), withLine(expected, "viewer_y=3700", "viewer_y=3800"));
+}
+
 TEST_F(SettingsRunTest, ARunningMarkLeftByAKilledRunIsCleared) {
     writeFile(iniPath(), dosText(withLine(defaultFile, "running=n", "running=y")));
     ASSERT_EQ(run(), 0);
