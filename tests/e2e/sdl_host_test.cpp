@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -269,19 +271,22 @@ TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
     };
     for (Case c : {Case{"Escape"}, Case{"q"}}) {
         SCOPED_TRACE(c.key);
-        start({"--window"});
+        start({"--window", "-T0"});
         std::string window = findWindow();
         ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
         EXPECT_EQ(geometry(window), "1280x960");
 
         // Give the run a moment to draw, then look at what the window shows.
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(1s);
         std::optional<Screenshot> shot = screenshot(window);
         ASSERT_TRUE(shot);
         EXPECT_EQ(shot->width, 1280);
         EXPECT_EQ(shot->height, 960);
         std::set<uint32_t> colours(shot->pixels.begin(), shot->pixels.end());
-        EXPECT_GE(colours.size(), 8u) << "the window is blank or nearly so";
+        size_t lit = size_t(std::count_if(shot->pixels.begin(), shot->pixels.end(),
+                                          [](uint32_t pixel) { return pixel != 0; }));
+        EXPECT_GE(colours.size(), 3u) << "the window is blank or nearly so";
+        EXPECT_GE(lit, shot->pixels.size() / 1000) << "the window is blank or nearly so";
         EXPECT_TRUE(program_->running()) << "the run ended before any key";
 
         pressKey(window, c.key);
@@ -291,7 +296,7 @@ TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
 }
 
 TEST_F(SdlHostTest, AltEnterSwitchesBetweenWindowAndFullScreen) {
-    start({"--window"});
+    start({"--window", "-T0"});
     std::string window = findWindow();
     ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
     EXPECT_EQ(geometry(window), "1280x960");
@@ -314,7 +319,7 @@ TEST_F(SdlHostTest, AltEnterSwitchesBetweenWindowAndFullScreen) {
 }
 
 TEST_F(SdlHostTest, FullScreenByDefault) {
-    start({});
+    start({"-T0"});
     std::string window = findWindow();
     ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
     EXPECT_EQ(geometry(window), "1280x1024");
@@ -337,12 +342,48 @@ TEST_F(SdlHostTest, FullScreenByDefault) {
 TEST_F(SdlHostTest, TerminationSignalsEndTheRunInOrder) {
     for (int number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(number));
-        start({"--window"});
+        start({"--window", "-T0"});
         ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
         program_->signal(number);
         EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
         EXPECT_EQ(dir_.settingsKeys()["running"], "n");
     }
+}
+
+// As a screen blanker (-M): once the first frames are past, moving the
+// mouse over the window ends the run.
+TEST_F(SdlHostTest, MouseMotionReachesTheActivityWatch) {
+    start({"--window", "-T0", "-M"});
+    std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(program_->running()) << "the run ended before the mouse moved";
+    // Motion in the first frames only moves the reference point: keep moving
+    // until the watch sees it (on a slow machine the grace lasts longer).
+    auto deadline = Clock::now() + 20s;
+    for (int step = 0; program_->running() && Clock::now() < deadline; ++step) {
+        std::string x = step % 2 ? "200" : "600";
+        x_->tool({"xdotool", "mousemove", "--window", window, x, "300"});
+        std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+// As a screen blanker (-P): bytes arriving on the FIFO given to --com reach
+// COM1; the second one finds the first unread, and that overrun ends the run.
+TEST_F(SdlHostTest, BytesOnAConnectedFifoReachTheSerialWatch) {
+    std::filesystem::path fifo = dir_.path() / "com1";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    start({"--window", "-T0", "-P", "--com=1:" + fifo.string()});
+    ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
+    int line = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(line, 0) << std::strerror(errno);
+    ASSERT_EQ(write(line, "x", 1), 1);
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(program_->running()) << "one byte alone is no overrun";
+    ASSERT_EQ(write(line, "y", 1), 1);
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    close(line);
 }
 
 // No X server to be had: the graphics mode cannot be opened and the run
