@@ -148,8 +148,10 @@ void changeLights(int16_t& lastAutoChange) {
     }
 }
 
-// True when the loop is to end.
-bool endCheck(const LoopFlags& loop) {
+}  // namespace
+
+bool MainLoop::finished() {
+    const LoopFlags& loop = flags_;
     if (loop.quitRequested == 1) return true;
     // The window closed or a signal: an orderly end, as ESC.
     if (pc::machine().host.quitRequested()) return true;
@@ -160,7 +162,8 @@ bool endCheck(const LoopFlags& loop) {
     return activity != device::activity::kNone;
 }
 
-void runFrame(LoopFlags& loop, int16_t& lastAutoChange) {
+void MainLoop::runFrame() {
+    LoopFlags& loop = flags_;
     device::GraphicsContext& graphics = *program.graphics;
     scene::SnowField& snow = *program.snowField;
     scene::Tree& tree = *program.tree;
@@ -203,22 +206,18 @@ void runFrame(LoopFlags& loop, int16_t& lastAutoChange) {
             discardWaitingKeys();
         }
     }
-    changeLights(lastAutoChange);
+    changeLights(lastAutoChange_);
     pollPorts();
     if (s.frame_delay != 0) dos::delay(uint16_t(s.frame_delay));
     pollPorts();
     if (run.motionGrace != 0) run.motionGrace = decremented(run.motionGrace);
 }
 
-}  // namespace
-
 void pollPorts() {
     program.activityWatch.pollPorts(program.runState.watchPorts != 0);
 }
 
-void runMainLoop() {
-    LoopFlags loop;
-    int16_t lastAutoChange = -1;
+void MainLoop::start() {
     settings::Settings& s = *program.settings;
     device::GraphicsContext& graphics = *program.graphics;
 
@@ -235,9 +234,13 @@ void runMainLoop() {
 
     program.stopwatch->clear();
     program.stopwatch->start();
-    if (s.title == 1 && program.statusLine.showHint()) loop.quitRequested = 1;
+    if (s.title == 1 && program.statusLine.showHint()) flags_.quitRequested = 1;
+}
 
-    while (!endCheck(loop)) runFrame(loop, lastAutoChange);
+void runMainLoop() {
+    MainLoop loop;
+    loop.start();
+    while (!loop.finished()) loop.runFrame();
 }
 
 }  // namespace app
