@@ -90,6 +90,11 @@ class Vga {
     void recomputeShownColours();
     // The four plane bytes a CPU write of value produces, before the Map Mask.
     uint32_t writtenWord(uint8_t value) const;
+    uint32_t applyFunction(uint32_t data, uint32_t mask) const;
+    // Kept out of the write path: only tests trace.
+    [[gnu::cold, gnu::noinline]] void recordWrite(uint16_t offset) {
+        trace_->push_back({offset, bitMask_});
+    }
     static uint64_t decodedPixels(uint32_t word) {
         return kSpread[word & 0xFF] | kSpread[(word >> 8) & 0xFF] << 1 |
                kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
@@ -228,6 +233,9 @@ inline uint8_t Vga::readMemory(uint16_t offset) {
 inline uint32_t Vga::writtenWord(uint8_t value) const {
     uint32_t data;
     uint32_t mask = bitMask_ * 0x01010101u;
+    // Most drawing: write mode 0 with every plane from Set/Reset, where the
+    // CPU byte and its rotation do not matter.
+    if (writeMode_ == 0 && enableSetReset_ == 0xFFFFFFFFu) return applyFunction(setReset_, mask);
     switch (writeMode_) {
         case 1:  // the latches, unchanged
             return latches_;
@@ -246,6 +254,11 @@ inline uint32_t Vga::writtenWord(uint8_t value) const {
             break;
         }
     }
+    return applyFunction(data, mask);
+}
+
+// The function against the latches, then the bit mask merging latch and new bits.
+inline uint32_t Vga::applyFunction(uint32_t data, uint32_t mask) const {
     switch (function_) {
         case 1:
             data &= latches_;
@@ -263,7 +276,8 @@ inline uint32_t Vga::writtenWord(uint8_t value) const {
 }
 
 inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
-    if (trace_) trace_->push_back({offset, bitMask_});
+    if (trace_) [[unlikely]]
+        recordWrite(offset);
     const uint32_t data = writtenWord(value);
     const uint32_t old = planes_[offset];
     const uint32_t word = (old & ~mapMask_) | (data & mapMask_);
