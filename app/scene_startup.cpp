@@ -36,10 +36,16 @@ constexpr int16_t kScrambledName[] = {
 
 constexpr uint16_t kModeWaitMs = 500;
 
-// An object of the scene, or the end of the run when there is no room for it.
+// An object of the scene, or the end of the run when there is no room for
+// it (or for the storage its constructor takes).
 template <typename T, typename... Args>
 T* create(Args&&... args) {
-    T* object = new (std::nothrow) T(std::forward<Args>(args)...);
+    T* object = nullptr;
+    try {
+        object = new (std::nothrow) T(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+        object = nullptr;
+    }
     if (object == nullptr) exitProgram(kOutOfMemory);
     return object;
 }

@@ -172,6 +172,25 @@ TEST(TypedAhead, OneKeyPerFrameTheRestIsDiscarded) {
     EXPECT_EQ(dir.settingsKeys()["snow_speed"], "110");
 }
 
+// Letters with Ctrl or Alt and function keys with Shift are keys of their
+// own, which match no command.
+TEST(ShiftedKeys, MatchNoCommand) {
+    ProgramDir dir;
+    dir.writeSettings(settingsWith({{"title", "n"}}));
+    std::filesystem::path picture = dir.path() / "frame.png";
+    RunResult run = dir.run(with(
+        headlessArgs("2024-06-01"),
+        {keysOption({{1, "S-F1"}, {2, "C-x"}, {3, "A-x"}, {4, "A-F3"}, {5, "S-F10"}, {6, "C-F5"}}),
+         "--snapshot=8:" + picture.string(), "--frames=9"}));
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    auto keys = dir.settingsKeys();
+    EXPECT_EQ(keys["snow_speed"], "120");
+    EXPECT_EQ(keys["pitch"], "2000");
+    EXPECT_EQ(keys["frame_delay"], "8");
+    pc::RgbImage image = readSnapshot(picture);
+    EXPECT_EQ(countColour(image, 0, 0, 639, 349, sceneRgb(12)), 0) << "no help, no panel";
+}
+
 // --- the snow thickening -------------------------------------------------------------
 
 // The headless machine draws far faster than 20 frames a second: every 100
