@@ -124,31 +124,32 @@ int16_t clipLine(LineEnds& line) {
 
     // A divisor is zero only when both endpoints share the coordinate that is
     // out of range, and that case is rejected before any division.
-    const Side below1 = sideOf(line.y1, w.top, w.bottom);
-    const Side below2 = sideOf(line.y2, w.top, w.bottom);
-    if (below1 != Side::kNeither && below1 == below2) return clip_status::kAboveOrBelow;
+    const Side vertical1 = sideOf(line.y1, w.top, w.bottom);
+    const Side vertical2 = sideOf(line.y2, w.top, w.bottom);
+    if (vertical1 != Side::kNeither && vertical1 == vertical2) return clip_status::kAboveOrBelow;
     auto clipVertically = [&](int16_t& x, int16_t& y, Side side) {
         if (side == Side::kNeither) return;
         const int16_t edge = side == Side::kHigh ? w.bottom : w.top;
         x = addWord(x, scaledStep(subWord(edge, y), dx, dy));
         y = edge;
     };
-    clipVertically(line.x1, line.y1, below1);
-    clipVertically(line.x2, line.y2, below2);
+    clipVertically(line.x1, line.y1, vertical1);
+    clipVertically(line.x2, line.y2, vertical2);
 
     dx = subWord(line.x2, line.x1);
     dy = subWord(line.y2, line.y1);
-    const Side right1 = sideOf(line.x1, w.left, w.right);
-    const Side right2 = sideOf(line.x2, w.left, w.right);
-    if (right1 != Side::kNeither && right1 == right2) return clip_status::kLeftOrRight;
+    const Side horizontal1 = sideOf(line.x1, w.left, w.right);
+    const Side horizontal2 = sideOf(line.x2, w.left, w.right);
+    if (horizontal1 != Side::kNeither && horizontal1 == horizontal2)
+        return clip_status::kLeftOrRight;
     auto clipHorizontally = [&](int16_t& x, int16_t& y, Side side) {
         if (side == Side::kNeither) return;
         const int16_t edge = side == Side::kHigh ? w.right : w.left;
         y = addWord(y, scaledStep(subWord(edge, x), dy, dx));
         x = edge;
     };
-    clipHorizontally(line.x1, line.y1, right1);
-    clipHorizontally(line.x2, line.y2, right2);
+    clipHorizontally(line.x1, line.y1, horizontal1);
+    clipHorizontally(line.x2, line.y2, horizontal2);
     return clip_status::kMoved;
 }
 

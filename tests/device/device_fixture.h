@@ -31,7 +31,7 @@ class DeviceTest : public ::testing::Test {
         context.selectViewport(1);
     }
 
-    // Makes `bounds` the current viewport through the context (index 2).
+    // Selects the rectangle as viewport 2 through the context.
     void useWindow(int16_t left, int16_t top, int16_t right, int16_t bottom) {
         context.defineViewport(2, left, top, right, bottom);
         context.selectViewport(2);
