@@ -2,7 +2,7 @@
 // desktop by default), turns keyboard and mouse events into BIOS key words
 // and mouse driver readings, sounds the PC speaker, feeds serial ports from
 // character devices or FIFOs, and keeps real time. Nothing in this header
-// needs SDL; the window, the renderer and the audio live in sdl_host.cpp.
+// needs SDL: the window, the sound and the input live in the sources beside it.
 #pragma once
 
 #include <cstdint>

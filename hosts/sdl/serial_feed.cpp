@@ -47,10 +47,10 @@ SerialFeed::~SerialFeed() {
 void SerialFeed::poll(const std::function<void(int port, uint8_t byte)>& deliver) {
     std::array<uint8_t, 256> buffer;
     for (Source& source : sources_) {
-        // A FIFO without a writer reads as end of file: nothing has arrived.
-        ssize_t count;
-        while ((count = ::read(source.fd, buffer.data(), buffer.size())) > 0)
-            for (ssize_t i = 0; i < count; ++i) deliver(source.port, buffer[size_t(i)]);
+        // One read a poll, so that a line that never stops cannot hold the
+        // program here; a FIFO without a writer reads as end of file.
+        ssize_t count = ::read(source.fd, buffer.data(), buffer.size());
+        for (ssize_t i = 0; i < count; ++i) deliver(source.port, buffer[size_t(i)]);
     }
 }
 
