@@ -128,6 +128,8 @@ void startScene() {
 
     if (s.title == 1) {
         program.titleScreen->finish();
+        // kept: opening the mode again resets the fill style; the hint, which
+        // always follows the title, leaves it solid black again
         openMode(int16_t(bgi::VGAMED));
         graphics.enablePaging();
         graphics.resetPages();
