@@ -63,7 +63,8 @@ __attribute__((target("ssse3"))) void convertSsse3(const uint8_t* src, uint32_t*
 
 const std::array<uint64_t, 256> Vga::kSpread = makeSpread();
 
-Vga::Vga() : planes_(kPlaneSize, 0), shadow_(size_t(kPlaneSize) * 8, 0) {
+Vga::Vga()
+    : planes_(kPlaneSize, 0), shadow_(size_t(kPlaneSize) * 8, 0), stale_(kPlaneSize / 64, 0) {
     setMode(VideoMode::Text);
 }
 
@@ -82,6 +83,7 @@ void Vga::setMode(VideoMode mode) {
     mode_ = mode;
     std::fill(planes_.begin(), planes_.end(), 0u);
     std::fill(shadow_.begin(), shadow_.end(), uint8_t(0));
+    std::fill(stale_.begin(), stale_.end(), uint64_t(0));
     latches_ = 0;
     gc_.fill(0);
     seq_.fill(0);
@@ -185,27 +187,19 @@ uint8_t Vga::dacRead() {
 
 void Vga::writeMemoryString(uint16_t offset, uint8_t value, uint32_t count) {
     if (trace_)
-        for (uint32_t i = 0; i < count; ++i) trace_->push_back({uint16_t(offset + i), bitMask_});
+        for (uint32_t i = 0; i < count; ++i) trace_->push_back({uint16_t(offset + i), uint8_t(bitMask_)});
     // Neither the latches nor the registers change during the string: every
     // write computes the same word, only the Map Mask keeps what was there.
     const uint32_t data = writtenWord(value);
     while (count > 0) {
         const uint32_t run = std::min(count, kPlaneSize - offset);  // up to the wrap
         uint32_t* plane = &planes_[offset];
-        uint8_t* shadow = &shadow_[uint32_t(offset) << 3];
         if (mapMask_ == 0xFFFFFFFFu) {
-            const uint64_t pixels = decodedPixels(data);
             std::fill(plane, plane + run, data);
-            for (uint32_t i = 0; i < run; ++i) std::memcpy(shadow + 8 * i, &pixels, 8);
         } else {
-            for (uint32_t i = 0; i < run; ++i) {
-                const uint32_t word = (plane[i] & ~mapMask_) | (data & mapMask_);
-                if (word == plane[i]) continue;
-                plane[i] = word;
-                const uint64_t pixels = decodedPixels(word);
-                std::memcpy(shadow + 8 * i, &pixels, 8);
-            }
+            for (uint32_t i = 0; i < run; ++i) plane[i] = (plane[i] & ~mapMask_) | (data & mapMask_);
         }
+        for (uint32_t i = 0; i < run; ++i) markStale(uint16_t(offset + i));
         count -= run;
         offset = uint16_t(offset + run);
     }
@@ -220,6 +214,26 @@ void Vga::recomputeShownColours() {
     for (int i = 0; i < 16; ++i) shownColours_[i] = dacColour(attr_[i] & 0x3F);
 }
 
+void Vga::refreshShadow(uint32_t start, uint32_t count) const {
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t offset = (start + done) & 0xFFFF;
+        const uint32_t block = offset >> 6;
+        // The part of this 64-offset block that lies in the range.
+        const uint32_t first = offset & 63;
+        const uint32_t span = std::min(64 - first, count - done);
+        uint64_t inRange = (span == 64 ? ~uint64_t(0) : ((uint64_t(1) << span) - 1)) << first;
+        uint64_t bits = stale_[block] & inRange;
+        stale_[block] &= ~bits;
+        while (bits) {
+            const uint32_t at = (block << 6) | uint32_t(__builtin_ctzll(bits));
+            const uint64_t pixels = decodedPixels(planes_[at]);
+            std::memcpy(&shadow_[at << 3], &pixels, sizeof pixels);
+            bits &= bits - 1;
+        }
+        done += span;
+    }
+}
+
 void Vga::renderShownPage(uint32_t* out) const {
     const int lines = height();
     if (lines == 0) {
@@ -228,6 +242,7 @@ void Vga::renderShownPage(uint32_t* out) const {
     }
     const uint32_t start = startAddress();
     const uint32_t bytes = uint32_t(lines) * kBytesPerLine;
+    refreshShadow(start, bytes);
 #ifdef YULEMERE_X86
     if (__builtin_cpu_supports("ssse3")) {
         // Four 16-entry tables, one per byte of a 0xAARRGGBB pixel.

@@ -8,8 +8,9 @@
 // one 32-bit word (plane p in bits 8p..8p+7), so a CPU write is a handful of
 // word operations. Whatever a register write implies for the write path is
 // derived at the register write, never per memory access. A shadow of
-// decoded 4-bit pixels is kept up to date at write time, so that turning the
-// shown page into RGB pixels is a table lookup per pixel.
+// decoded 4-bit pixels makes turning the shown page into RGB pixels a table
+// lookup per pixel; a write only marks its offset stale, and the stale
+// offsets of the shown page are decoded again when it is turned into pixels.
 #pragma once
 
 #include <array>
@@ -67,12 +68,15 @@ class Vga {
     uint8_t planeByte(int plane, uint16_t offset) const {
         return uint8_t(planes_[offset] >> (8 * plane));
     }
+    // Colour number of pixel (x, y) of the page at pageOffset, from the planes.
     uint8_t pixel(uint16_t pageOffset, int x, int y) const {
-        return shadow_[(uint32_t(uint16_t(pageOffset + y * kBytesPerLine + (x >> 3))) << 3) +
-                       (x & 7)];
+        const uint32_t word = planes_[uint16_t(pageOffset + y * kBytesPerLine + (x >> 3))];
+        const int bit = 7 - (x & 7);
+        return uint8_t((word >> bit & 1) | (word >> (bit + 8) & 1) << 1 |
+                       (word >> (bit + 16) & 1) << 2 | (word >> (bit + 24) & 1) << 3);
     }
-    uint8_t graphicsRegister(uint8_t index) const { return gc_[index & 0x0F]; }
-    uint8_t sequencerRegister(uint8_t index) const { return seq_[index & 0x07]; }
+    uint8_t graphicsRegister(uint8_t index) const { return uint8_t(gc_[index & 0x0F]); }
+    uint8_t sequencerRegister(uint8_t index) const { return uint8_t(seq_[index & 0x07]); }
     uint8_t paletteRegister(uint8_t index) const { return attr_[index & 0x0F]; }
 
     // A record of every CPU write to display memory, for tests that count
@@ -91,18 +95,20 @@ class Vga {
     // The four plane bytes a CPU write of value produces, before the Map Mask.
     uint32_t writtenWord(uint8_t value) const;
     uint32_t applyFunction(uint32_t data, uint32_t mask) const;
+    void updateSetResetOnly() {
+        setResetOnly_ = writeMode_ == 0 && enableSetReset_ == 0xFFFFFFFFu ? 1 : 0;
+    }
     // Kept out of the write path: only tests trace.
     [[gnu::cold, gnu::noinline]] void recordWrite(uint16_t offset) {
-        trace_->push_back({offset, bitMask_});
+        trace_->push_back({offset, uint8_t(bitMask_)});
     }
     static uint64_t decodedPixels(uint32_t word) {
         return kSpread[word & 0xFF] | kSpread[(word >> 8) & 0xFF] << 1 |
                kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
     }
-    void updateShadow(uint16_t offset, uint32_t word) {
-        uint64_t pixels = decodedPixels(word);
-        std::memcpy(&shadow_[uint32_t(offset) << 3], &pixels, sizeof pixels);
-    }
+    void markStale(uint16_t offset) { stale_[offset >> 6] |= uint64_t(1) << (offset & 63); }
+    // Decodes the stale offsets among count offsets from start (wrapping at 64 KiB).
+    void refreshShadow(uint32_t start, uint32_t count) const;
     // kSpread[b]: byte j holds bit (7 - j) of b, the pixel order of a display byte.
     static const std::array<uint64_t, 256> kSpread;
     void attributeWrite(uint8_t value);
@@ -112,15 +118,19 @@ class Vga {
     VideoMode mode_ = VideoMode::Text;
 
     std::vector<uint32_t> planes_;  // kPlaneSize words, 4 planes each
-    std::vector<uint8_t> shadow_;   // kPlaneSize * 8 decoded pixels
+    mutable std::vector<uint8_t> shadow_;  // kPlaneSize * 8 decoded pixels
+    mutable std::vector<uint64_t> stale_;  // a bit per offset whose shadow is out of date
     uint32_t latches_ = 0;
 
+    // The registers of the write path are held in 32-bit words: a store of a
+    // byte may alias anything, and would make the compiler reload the whole
+    // state after every port write.
     // Graphics Controller (3CEh index, 3CFh data)
-    uint8_t gcIndex_ = 0;
-    std::array<uint8_t, 16> gc_{};
+    uint32_t gcIndex_ = 0;
+    std::array<uint32_t, 16> gc_{};
     // Sequencer (3C4h index, 3C5h data)
-    uint8_t seqIndex_ = 0;
-    std::array<uint8_t, 8> seq_{};
+    uint32_t seqIndex_ = 0;
+    std::array<uint32_t, 8> seq_{};
     // CRT Controller (3D4h index, 3D5h data)
     uint8_t crtcIndex_ = 0;
     std::array<uint8_t, 32> crtc_{};
@@ -140,12 +150,14 @@ class Vga {
     uint32_t mapMask_ = 0;         // per plane 0xFF where the plane is writable
     uint32_t colourCompare_ = 0;   // per plane 0xFF where the compare bit is 1
     uint32_t colourCare_ = 0;      // per plane 0xFF where the plane takes part
-    uint8_t rotate_ = 0;           // Data Rotate count
-    uint8_t function_ = 0;         // 0 replace, 1 AND, 2 OR, 3 XOR
-    uint8_t writeMode_ = 0;
-    uint8_t readMode_ = 0;
-    uint8_t readShift_ = 0;  // 8 * Read Map Select
-    uint8_t bitMask_ = 0xFF;
+    uint32_t rotate_ = 0;     // Data Rotate count
+    uint32_t function_ = 0;   // 0 replace, 1 AND, 2 OR, 3 XOR
+    uint32_t writeMode_ = 0;
+    uint32_t readMode_ = 0;
+    uint32_t readShift_ = 0;  // 8 * Read Map Select
+    uint32_t bitMask_ = 0xFFFFFFFFu;  // the Bit Mask in every plane
+    // Write mode 0 with every plane from Set/Reset: the CPU byte does not matter.
+    uint32_t setResetOnly_ = 0;  // a flag, held as a word like the registers
 
     std::array<uint32_t, 16> shownColours_{};
 
@@ -155,42 +167,51 @@ class Vga {
 // ---------------------------------------------------------------------------
 // The hot paths, inline: every pixel the program draws comes through here.
 
+// A byte of 0xFF in every plane whose bit is set in fourBits.
 inline uint32_t planeBits(uint8_t fourBits) {
-    uint32_t word = 0;
-    for (int p = 0; p < 4; ++p)
-        if (fourBits & (1 << p)) word |= 0xFFu << (8 * p);
-    return word;
+    static constexpr auto kTable = [] {
+        std::array<uint32_t, 16> table{};
+        for (int v = 0; v < 16; ++v)
+            for (int p = 0; p < 4; ++p)
+                if (v & (1 << p)) table[v] |= 0xFFu << (8 * p);
+        return table;
+    }();
+    return kTable[fourBits & 0x0F];
 }
 
 inline void Vga::writeGraphicsRegister(uint8_t index, uint8_t value) {
     gc_[index] = value;
+    // The Bit Mask changes for nearly every pixel drawn: first, ahead of the rest.
+    if (index == 0x08) {  // Bit Mask
+        bitMask_ = value * 0x01010101u;
+        return;
+    }
     switch (index) {
-        case 0x00:
+        case 0x00:  // Set/Reset
             setReset_ = planeBits(value & 0x0F);
-            break;  // Set/Reset
-        case 0x01:
+            break;
+        case 0x01:  // Enable Set/Reset
             enableSetReset_ = planeBits(value & 0x0F);
-            break;  // Enable Set/Reset
-        case 0x02:
+            updateSetResetOnly();
+            break;
+        case 0x02:  // Color Compare
             colourCompare_ = planeBits(value & 0x0F);
-            break;  // Color Compare
+            break;
         case 0x03:  // Data Rotate
             rotate_ = value & 0x07;
             function_ = (value >> 3) & 0x03;
             break;
-        case 0x04:
-            readShift_ = uint8_t(8 * (value & 0x03));
-            break;  // Read Map Select
+        case 0x04:  // Read Map Select
+            readShift_ = 8u * (value & 0x03);
+            break;
         case 0x05:  // Mode
             writeMode_ = value & 0x03;
             readMode_ = (value >> 3) & 0x01;
+            updateSetResetOnly();
             break;
-        case 0x07:
+        case 0x07:  // Color Don't Care
             colourCare_ = planeBits(value & 0x0F);
-            break;  // Color Don't Care
-        case 0x08:
-            bitMask_ = value;
-            break;  // Bit Mask
+            break;
         default:
             break;
     }
@@ -232,10 +253,8 @@ inline uint8_t Vga::readMemory(uint16_t offset) {
 
 inline uint32_t Vga::writtenWord(uint8_t value) const {
     uint32_t data;
-    uint32_t mask = bitMask_ * 0x01010101u;
-    // Most drawing: write mode 0 with every plane from Set/Reset, where the
-    // CPU byte and its rotation do not matter.
-    if (writeMode_ == 0 && enableSetReset_ == 0xFFFFFFFFu) return applyFunction(setReset_, mask);
+    uint32_t mask = bitMask_;
+    if (setResetOnly_) return applyFunction(setReset_, mask);  // most drawing
     switch (writeMode_) {
         case 1:  // the latches, unchanged
             return latches_;
@@ -282,7 +301,7 @@ inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
     const uint32_t old = planes_[offset];
     const uint32_t word = (old & ~mapMask_) | (data & mapMask_);
     planes_[offset] = word;
-    if (word != old) updateShadow(offset, word);
+    markStale(offset);
 }
 
 }  // namespace pc
