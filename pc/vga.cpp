@@ -199,7 +199,7 @@ void Vga::writeMemoryString(uint16_t offset, uint8_t value, uint32_t count) {
         } else {
             for (uint32_t i = 0; i < run; ++i) plane[i] = (plane[i] & ~mapMask_) | (data & mapMask_);
         }
-        for (uint32_t i = 0; i < run; ++i) markStale(uint16_t(offset + i));
+        markStaleRange(offset, run);
         count -= run;
         offset = uint16_t(offset + run);
     }
@@ -212,6 +212,17 @@ uint32_t Vga::dacColour(uint8_t index) const {
 
 void Vga::recomputeShownColours() {
     for (int i = 0; i < 16; ++i) shownColours_[i] = dacColour(attr_[i] & 0x3F);
+}
+
+// Offsets [offset, offset + count) within one 64 KiB window, a block at a time.
+void Vga::markStaleRange(uint32_t offset, uint32_t count) {
+    while (count > 0) {
+        const uint32_t first = offset & 63;
+        const uint32_t span = std::min(64 - first, count);
+        stale_[offset >> 6] |= (span == 64 ? ~uint64_t(0) : ((uint64_t(1) << span) - 1)) << first;
+        offset += span;
+        count -= span;
+    }
 }
 
 void Vga::refreshShadow(uint32_t start, uint32_t count) const {

@@ -107,6 +107,7 @@ class Vga {
                kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
     }
     void markStale(uint16_t offset) { stale_[offset >> 6] |= uint64_t(1) << (offset & 63); }
+    void markStaleRange(uint32_t offset, uint32_t count);
     // Decodes the stale offsets among count offsets from start (wrapping at 64 KiB).
     void refreshShadow(uint32_t start, uint32_t count) const;
     // kSpread[b]: byte j holds bit (7 - j) of b, the pixel order of a display byte.
