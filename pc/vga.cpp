@@ -187,7 +187,8 @@ uint8_t Vga::dacRead() {
 
 void Vga::writeMemoryString(uint16_t offset, uint8_t value, uint32_t count) {
     if (trace_)
-        for (uint32_t i = 0; i < count; ++i) trace_->push_back({uint16_t(offset + i), uint8_t(bitMask_)});
+        for (uint32_t i = 0; i < count; ++i)
+            trace_->push_back({uint16_t(offset + i), uint8_t(bitMask_)});
     // Neither the latches nor the registers change during the string: every
     // write computes the same word, only the Map Mask keeps what was there.
     const uint32_t data = writtenWord(value);
@@ -197,7 +198,8 @@ void Vga::writeMemoryString(uint16_t offset, uint8_t value, uint32_t count) {
         if (mapMask_ == 0xFFFFFFFFu) {
             std::fill(plane, plane + run, data);
         } else {
-            for (uint32_t i = 0; i < run; ++i) plane[i] = (plane[i] & ~mapMask_) | (data & mapMask_);
+            for (uint32_t i = 0; i < run; ++i)
+                plane[i] = (plane[i] & ~mapMask_) | (data & mapMask_);
         }
         markStaleRange(offset, run);
         count -= run;

@@ -85,7 +85,10 @@ class Vga {
         uint16_t offset;
         uint8_t bitMask;  // Bit Mask register at the write
     };
-    void traceWrites(std::vector<MemoryWrite>* log) { trace_ = log; }
+    void traceWrites(std::vector<MemoryWrite>* log) {
+        trace_ = log;
+        updateSetResetOnly();
+    }
 
   private:
     void writeGraphicsRegister(uint8_t index, uint8_t value);
@@ -96,7 +99,11 @@ class Vga {
     uint32_t writtenWord(uint8_t value) const;
     uint32_t applyFunction(uint32_t data, uint32_t mask) const;
     void updateSetResetOnly() {
-        setResetOnly_ = writeMode_ == 0 && enableSetReset_ == 0xFFFFFFFFu ? 1 : 0;
+        setResetOnly_ = writeMode_ == 0 && enableSetReset_ == 0xFFFFFFFFu && !trace_ ? 1 : 0;
+    }
+    uint32_t tracedWrittenWord(uint16_t offset, uint8_t value) {
+        if (trace_) recordWrite(offset);
+        return writtenWord(value);
     }
     // Kept out of the write path: only tests trace.
     [[gnu::cold, gnu::noinline]] void recordWrite(uint16_t offset) {
@@ -118,7 +125,7 @@ class Vga {
 
     VideoMode mode_ = VideoMode::Text;
 
-    std::vector<uint32_t> planes_;  // kPlaneSize words, 4 planes each
+    std::vector<uint32_t> planes_;         // kPlaneSize words, 4 planes each
     mutable std::vector<uint8_t> shadow_;  // kPlaneSize * 8 decoded pixels
     mutable std::vector<uint64_t> stale_;  // a bit per offset whose shadow is out of date
     uint32_t latches_ = 0;
@@ -151,13 +158,14 @@ class Vga {
     uint32_t mapMask_ = 0;         // per plane 0xFF where the plane is writable
     uint32_t colourCompare_ = 0;   // per plane 0xFF where the compare bit is 1
     uint32_t colourCare_ = 0;      // per plane 0xFF where the plane takes part
-    uint32_t rotate_ = 0;     // Data Rotate count
-    uint32_t function_ = 0;   // 0 replace, 1 AND, 2 OR, 3 XOR
+    uint32_t rotate_ = 0;          // Data Rotate count
+    uint32_t function_ = 0;        // 0 replace, 1 AND, 2 OR, 3 XOR
     uint32_t writeMode_ = 0;
     uint32_t readMode_ = 0;
-    uint32_t readShift_ = 0;  // 8 * Read Map Select
+    uint32_t readShift_ = 0;          // 8 * Read Map Select
     uint32_t bitMask_ = 0xFFFFFFFFu;  // the Bit Mask in every plane
-    // Write mode 0 with every plane from Set/Reset: the CPU byte does not matter.
+    // Write mode 0 with every plane from Set/Reset, where the CPU byte does not
+    // matter, and no trace: the short write path.
     uint32_t setResetOnly_ = 0;  // a flag, held as a word like the registers
 
     std::array<uint32_t, 16> shownColours_{};
@@ -255,7 +263,6 @@ inline uint8_t Vga::readMemory(uint16_t offset) {
 inline uint32_t Vga::writtenWord(uint8_t value) const {
     uint32_t data;
     uint32_t mask = bitMask_;
-    if (setResetOnly_) return applyFunction(setReset_, mask);  // most drawing
     switch (writeMode_) {
         case 1:  // the latches, unchanged
             return latches_;
@@ -296,9 +303,9 @@ inline uint32_t Vga::applyFunction(uint32_t data, uint32_t mask) const {
 }
 
 inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
-    if (trace_) [[unlikely]]
-        recordWrite(offset);
-    const uint32_t data = writtenWord(value);
+    // The short path when every plane takes Set/Reset (cleared while tracing).
+    const uint32_t data =
+        setResetOnly_ ? applyFunction(setReset_, bitMask_) : tracedWrittenWord(offset, value);
     const uint32_t old = planes_[offset];
     const uint32_t word = (old & ~mapMask_) | (data & mapMask_);
     planes_[offset] = word;
