@@ -83,8 +83,11 @@ void HeadlessHost::attach(pc::Machine& machine) {
 // for the screen as it stands before the first flip.
 void HeadlessHost::runFrame() {
     pc::Machine& m = *machine_;
-    frameKeys_.runUpTo(frame_, [&](size_t i) { m.keyboard.press(options_.keys[i].keyWord); });
-    if (options_.lastFrame && frame_ >= *options_.lastFrame) m.keyboard.press(kEscapeKeyWord);
+    frameKeys_.runUpTo(frame_, [&](size_t i) { pressKey(options_.keys[i]); });
+    if (options_.lastFrame && frame_ >= *options_.lastFrame) {
+        m.keyboard.setShiftFlags(0);
+        m.keyboard.press(kEscapeKeyWord);
+    }
     mouse_.runUpTo(frame_, [&](size_t i) {
         const ScriptedMouse& mouse = options_.mouse[i];
         m.mouse.moveTo(mouse.x, mouse.y);
@@ -127,8 +130,15 @@ void HeadlessHost::delay(uint32_t ms) {
 }
 
 void HeadlessHost::runTimedEvents() {
-    timedKeys_.runUpTo(now_, [&](size_t i) { machine_->keyboard.press(options_.keys[i].keyWord); });
+    timedKeys_.runUpTo(now_, [&](size_t i) { pressKey(options_.keys[i]); });
     timedSnapshots_.runUpTo(now_, [&](size_t i) { takeSnapshot(options_.snapshots[i], false); });
+}
+
+// The key's Shift, Ctrl and Alt stay held until the next scripted key, so
+// that the program sees them when it asks for the shift flags.
+void HeadlessHost::pressKey(const ScriptedKey& key) {
+    machine_->keyboard.setShiftFlags(key.shiftFlags);
+    machine_->keyboard.press(key.keyWord);
 }
 
 void HeadlessHost::takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFirstFlip) {

@@ -51,6 +51,7 @@ class HeadlessHost : public pc::Host {
 
     void runFrame();
     void runTimedEvents();
+    void pressKey(const ScriptedKey& key);
     void takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFirstFlip);
 
     HeadlessOptions options_;

@@ -106,6 +106,7 @@ HeadlessOptionResult parseKeys(std::string_view list, HeadlessOptions& options, 
         std::optional<uint16_t> word = pc::keyWord(*stroke);
         if (!word) return p.fail("the keyboard types nothing for", key.name);
         key.keyWord = *word;
+        key.shiftFlags = stroke->shiftFlags;
         parsed.push_back(std::move(key));
         if (comma == std::string_view::npos) break;
         pos = comma + 1;

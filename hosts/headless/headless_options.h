@@ -24,8 +24,9 @@ struct Moment {
 
 struct ScriptedKey {
     Moment when;
-    uint16_t keyWord;  // as the BIOS stores it: scan code high, character low
-    std::string name;  // as written: "a", "S-F1", "ESC"
+    uint16_t keyWord;        // as the BIOS stores it: scan code high, character low
+    uint8_t shiftFlags = 0;  // Shift, Ctrl and Alt held with it (BIOS flag bits)
+    std::string name;        // as written: "a", "S-F1", "ESC"
 };
 
 struct ScriptedSnapshot {

@@ -173,16 +173,23 @@ TEST(TypedAhead, OneKeyPerFrameTheRestIsDiscarded) {
 }
 
 // Letters with Ctrl or Alt and function keys with Shift are keys of their
-// own, which match no command.
+// own, which match no command; ESC with Ctrl held (the same key word as ESC,
+// told apart only by the shift flags) does not end the run.
 TEST(ShiftedKeys, MatchNoCommand) {
     ProgramDir dir;
     dir.writeSettings(settingsWith({{"title", "n"}}));
     std::filesystem::path picture = dir.path() / "frame.png";
-    RunResult run = dir.run(with(
-        headlessArgs("2024-06-01"),
-        {keysOption({{1, "S-F1"}, {2, "C-x"}, {3, "A-x"}, {4, "A-F3"}, {5, "S-F10"}, {6, "C-F5"}}),
-         "--snapshot=8:" + picture.string(), "--frames=9"}));
+    RunResult run = dir.run(
+        with(headlessArgs("2024-06-01"), {keysOption({{1, "S-F1"},
+                                                      {2, "C-x"},
+                                                      {3, "A-x"},
+                                                      {4, "A-F3"},
+                                                      {5, "S-F10"},
+                                                      {6, "C-F5"},
+                                                      {7, "C-ESC"}}),
+                                          "--snapshot=8:" + picture.string(), "--frames=9"}));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_TRUE(std::filesystem::exists(picture)) << "the run went on past Ctrl+ESC";
     auto keys = dir.settingsKeys();
     EXPECT_EQ(keys["snow_speed"], "120");
     EXPECT_EQ(keys["pitch"], "2000");
