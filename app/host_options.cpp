@@ -159,7 +159,7 @@ std::string usageText() {
 }
 
 std::string versionText() {
-    return "yulemere 1.0.0\n";
+    return "yulemere " YULEMERE_VERSION "\n";
 }
 
 }  // namespace app

@@ -41,7 +41,8 @@ TEST(IniFileNaming, FilesStandInTheProgramsDirectory) {
         std::string programPath;
         std::string directory;
     };
-    const std::string deep = "/" + std::string(300, 'd') + "/" + std::string(4000, 'e') + "/";
+    std::string deep = "/";
+    deep.append(300, 'd').append("/").append(4000, 'e').append("/");
     const std::vector<Case> cases{
         {"/opt/apps/yulemere", "/opt/apps/"}, {"/yulemere", "/"}, {"./yulemere", "./"},
         {"build/yulemere", "build/"},         {"yulemere", ""},   {deep + "yulemere", deep},
