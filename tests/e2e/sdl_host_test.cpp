@@ -220,12 +220,30 @@ class SdlHostTest : public testing::Test {
     // Starts the program in this test's X server.
     void start(std::vector<std::string> args) {
         args.insert(args.begin(), dir_.program().string());
+        arguments_ = args;
         program_.emplace(args, environmentFor(x_->display()), dir_.path() / "out.txt",
                          dir_.path() / "err.txt");
     }
 
     // The program's window, once it is on screen.
     std::string findWindow() {
+        std::string window = waitForWindow();
+        // Two X servers of parallel tests can meet on one display number as
+        // one of them shuts down, and the old one removes the new one's
+        // socket; the program then finds no display. Once, on a new server.
+        if (window.empty() && !program_->running() &&
+            errors().find("Could not start BGI graphics mode.") != std::string::npos) {
+            x_.reset();
+            x_.emplace();
+            if (x_->display().empty()) return "";
+            program_.emplace(arguments_, environmentFor(x_->display()), dir_.path() / "out.txt",
+                             dir_.path() / "err.txt");
+            window = waitForWindow();
+        }
+        return window;
+    }
+
+    std::string waitForWindow() {
         auto deadline = Clock::now() + 20s;
         while (Clock::now() < deadline && program_->running()) {
             std::optional<std::string> found =
@@ -263,6 +281,7 @@ class SdlHostTest : public testing::Test {
     std::optional<XServer> x_;
     e2e::ProgramDir dir_;
     std::optional<Process> program_;
+    std::vector<std::string> arguments_;
 };
 
 TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
