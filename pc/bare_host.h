@@ -8,7 +8,7 @@
 namespace pc {
 
 class BareHost : public Host {
-public:
+  public:
     void attach(Machine&) override {}
     bool openDisplay() override { return displayAvailable; }
     void closeDisplay() override {}
@@ -17,12 +17,13 @@ public:
     uint64_t millis() override { return ++now; }
     void delay(uint32_t ms) override { now += ms; }
     void speaker(uint32_t hz) override { speakerHz = hz; }
-    bool quitRequested() const override { return false; }
+    bool quitRequested() const override { return quit; }
 
     bool displayAvailable = true;
     uint64_t now = 0;
     uint64_t flips = 0;
     uint32_t speakerHz = 0;
+    bool quit = false;  // as if the window were closed
 };
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include "device/graphics_context.h"
 #include "pc/dos.h"
 #include "pc/graphics.h"
+#include "pc/machine.h"
 
 namespace settings {
 
@@ -133,6 +134,12 @@ void TitleScreen::fade(Fade direction, int16_t steps, int16_t entryA, int16_t en
 }
 
 bool TitleScreen::keyStopsFade() {
+    // Asked to end (window closed, a signal): the title is cut short as by a
+    // key, and the main loop then ends the run in order at its first check.
+    if (pc::machine().host.quitRequested()) {
+        skipped_ = true;
+        return true;
+    }
     if (!dos::kbhit()) return false;
     if (dos::getch() == kEscape && exitRun_) exitRun_("");
     skipped_ = true;

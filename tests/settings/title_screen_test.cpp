@@ -249,6 +249,19 @@ TEST_F(TitleScreenTest, KeysDuringTheTitle) {
     }
 }
 
+// Closing the window or a signal cuts the title short like a key, without
+// ending the run from here: the main loop ends it in order.
+TEST_F(TitleScreenTest, AQuitRequestCutsTheTitleShort) {
+    host.quit = true;
+    int32_t begin = ticksNow();
+    title.show();
+    title.finish();
+    EXPECT_TRUE(title.skipped());
+    EXPECT_EQ(countLit(), 0);
+    EXPECT_LE(ticksNow() - begin, 4) << "a two-step black-out and the first fade step at most";
+    EXPECT_TRUE(exits.empty());
+}
+
 TEST_F(TitleScreenTest, ShowLoadsTheScenePaletteAndStartsAfresh) {
     bgi::palettetype grey{};
     grey.size = 16;
