@@ -10,7 +10,7 @@ namespace pc {
 class Machine;
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Called once before the program starts, with the machine the host feeds.

@@ -20,7 +20,7 @@
 namespace pc {
 
 class Machine {
-public:
+  public:
     explicit Machine(Host& host);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -46,7 +46,7 @@ public:
     // host's display; false when there is none (the mode is then not set).
     bool setVideoMode(VideoMode mode);
 
-private:
+  private:
     uint16_t shownStart_ = 0;  // start address the display last took
 };
 
@@ -55,17 +55,19 @@ inline Machine* current = nullptr;
 }
 
 // The machine the program runs on. Only valid inside a MachineScope.
-inline Machine& machine() { return *detail::current; }
+inline Machine& machine() {
+    return *detail::current;
+}
 
 // Installs a machine for the lifetime of the scope (one at a time).
 class MachineScope {
-public:
+  public:
     explicit MachineScope(Machine& m) : previous_(detail::current) { detail::current = &m; }
     ~MachineScope() { detail::current = previous_; }
     MachineScope(const MachineScope&) = delete;
     MachineScope& operator=(const MachineScope&) = delete;
 
-private:
+  private:
     Machine* previous_;
 };
 
