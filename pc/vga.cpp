@@ -141,7 +141,7 @@ uint8_t Vga::readPort(uint16_t port) {
         case 0x3CE:
             return gcIndex_;
         case 0x3CF:
-            return gc_[gcIndex_];
+            return graphicsRegister(uint8_t(gcIndex_));
         case 0x3C9:
             return dacRead();
         case 0x3D4:

@@ -75,7 +75,9 @@ class Vga {
         return uint8_t((word >> bit & 1) | (word >> (bit + 8) & 1) << 1 |
                        (word >> (bit + 16) & 1) << 2 | (word >> (bit + 24) & 1) << 3);
     }
-    uint8_t graphicsRegister(uint8_t index) const { return uint8_t(gc_[index & 0x0F]); }
+    uint8_t graphicsRegister(uint8_t index) const {
+        return (index & 0x0F) == 0x08 ? uint8_t(bitMask_) : uint8_t(gc_[index & 0x0F]);
+    }
     uint8_t sequencerRegister(uint8_t index) const { return uint8_t(seq_[index & 0x07]); }
     uint8_t paletteRegister(uint8_t index) const { return attr_[index & 0x0F]; }
 
@@ -189,12 +191,13 @@ inline uint32_t planeBits(uint8_t fourBits) {
 }
 
 inline void Vga::writeGraphicsRegister(uint8_t index, uint8_t value) {
-    gc_[index] = value;
-    // The Bit Mask changes for nearly every pixel drawn: first, ahead of the rest.
+    // The Bit Mask changes for nearly every pixel drawn: first, ahead of the
+    // rest, and held only in its expanded form.
     if (index == 0x08) {  // Bit Mask
         bitMask_ = value * 0x01010101u;
         return;
     }
+    gc_[index] = value;
     switch (index) {
         case 0x00:  // Set/Reset
             setReset_ = planeBits(value & 0x0F);
