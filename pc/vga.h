@@ -71,9 +71,7 @@ class Vga {
     // Colour number of pixel (x, y) of the page at pageOffset, from the planes.
     uint8_t pixel(uint16_t pageOffset, int x, int y) const {
         const uint32_t word = planes_[uint16_t(pageOffset + y * kBytesPerLine + (x >> 3))];
-        const int bit = 7 - (x & 7);
-        return uint8_t((word >> bit & 1) | (word >> (bit + 8) & 1) << 1 |
-                       (word >> (bit + 16) & 1) << 2 | (word >> (bit + 24) & 1) << 3);
+        return uint8_t(decodedPixels(word) >> (8 * (x & 7)));
     }
     uint8_t graphicsRegister(uint8_t index) const {
         return (index & 0x0F) == 0x08 ? uint8_t(bitMask_) : uint8_t(gc_[index & 0x0F]);
