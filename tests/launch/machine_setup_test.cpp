@@ -1,4 +1,4 @@
-#include "app/machine_setup.h"
+#include "launch/machine_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@ TEST(MachineSetup, PutsTheSerialTableAndTheDateWhereTheProgramReadsThem) {
     pc::BareHost host;
     pc::Machine machine(host);
     pc::MachineScope scope(machine);
-    app::HostOptions options;
+    launch::HostOptions options;
     options.headless = true;
     options.serialBases = {0x2E8, 0, 0x3E8, 0xFFFF};
     options.date = pc::CalendarDay{2024, 2, 29};
-    app::setUpMachine(machine, options);
+    launch::setUpMachine(machine, options);
 
     EXPECT_EQ(dos::peek(0x40, 0), 0x2E8);
     EXPECT_EQ(dos::peek(0x40, 2), 0);
@@ -32,9 +32,9 @@ TEST(MachineSetup, DefaultsToTwoSerialPorts) {
     pc::BareHost host;
     pc::Machine machine(host);
     pc::MachineScope scope(machine);
-    app::HostOptions options;
+    launch::HostOptions options;
     options.headless = true;
-    app::setUpMachine(machine, options);
+    launch::setUpMachine(machine, options);
     EXPECT_EQ(dos::peek(0x40, 0), 0x3F8);
     EXPECT_EQ(dos::peek(0x40, 2), 0x2F8);
     EXPECT_EQ(dos::peek(0x40, 4), 0);

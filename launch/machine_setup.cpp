@@ -1,6 +1,6 @@
-#include "app/machine_setup.h"
+#include "launch/machine_setup.h"
 
-namespace app {
+namespace launch {
 
 void setUpMachine(pc::Machine& machine, const HostOptions& options) {
     for (int com = 1; com <= 4; ++com) machine.serial.setBase(com, options.serialBases[com - 1]);
@@ -8,4 +8,4 @@ void setUpMachine(pc::Machine& machine, const HostOptions& options) {
     if (options.date) machine.clock.setStartDate(*options.date);
 }
 
-}  // namespace app
+}  // namespace launch

@@ -1,4 +1,4 @@
-#include "app/host_options.h"
+#include "launch/host_options.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,14 @@ class Arguments {
 struct Parsed {
     bool ok;
     std::string error;
-    app::HostOptions options;  // its programArguments point into storage gone by now
+    launch::HostOptions options;  // its programArguments point into storage gone by now
     std::vector<std::string> programArguments;
 };
 
 Parsed parse(std::vector<std::string> args) {
     Arguments a(args);
     Parsed p;
-    p.ok = app::takeHostOptions(a.argc(), a.argv(), p.options, p.error);
+    p.ok = launch::takeHostOptions(a.argc(), a.argv(), p.options, p.error);
     p.programArguments.assign(p.options.programArguments.begin(), p.options.programArguments.end());
     return p;
 }
@@ -67,9 +67,9 @@ TEST(HostOptions, PassesWindowOptionsToTheWindow) {
 
 TEST(HostOptions, ProgramArgumentsPointIntoArgvForTheSwitchesToUppercase) {
     Arguments a({"--headless", "-t0"});
-    app::HostOptions options;
+    launch::HostOptions options;
     std::string error;
-    ASSERT_TRUE(app::takeHostOptions(a.argc(), a.argv(), options, error));
+    ASSERT_TRUE(launch::takeHostOptions(a.argc(), a.argv(), options, error));
     ASSERT_EQ(options.programArguments.size(), 1u);
     EXPECT_EQ(options.programArguments[0], a.argv()[2]);
 }
@@ -110,7 +110,7 @@ TEST(HostOptions, HelpAndVersionWinOverAMismatchedHost) {
 }
 
 TEST(HostOptions, UsageNamesEverySwitchAndOption) {
-    std::string usage = app::usageText();
+    std::string usage = launch::usageText();
     for (const char* name :
          {"-F",        "-T",          "-M",         "-P",         "-U",       "-A",
           "-C",        "-TEST",       "--headless", "--ports=",   "--date=",  "--seed=",

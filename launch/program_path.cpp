@@ -1,10 +1,10 @@
-#include "app/program_path.h"
+#include "launch/program_path.h"
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-namespace app {
+namespace launch {
 
 std::string ownPath(const char* argv0) {
     if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) return argv0;
@@ -14,4 +14,4 @@ std::string ownPath(const char* argv0) {
     return exe.string();
 }
 
-}  // namespace app
+}  // namespace launch

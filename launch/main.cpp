@@ -6,28 +6,28 @@
 
 #include "app/entry.h"
 #include "app/exit_program.h"
-#include "app/host_options.h"
-#include "app/machine_setup.h"
 #include "app/program.h"
-#include "app/program_path.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "launch/host_options.h"
+#include "launch/machine_setup.h"
+#include "launch/program_path.h"
 #include "pc/machine.h"
 
 int main(int argc, char** argv) {
-    app::HostOptions options;
+    launch::HostOptions options;
     std::string error;
-    if (!app::takeHostOptions(argc, argv, options, error)) {
+    if (!launch::takeHostOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "yulemere: %s\nTry 'yulemere --help' for the options.\n",
                      error.c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(app::usageText().c_str(), stdout);
+        std::fputs(launch::usageText().c_str(), stdout);
         return 0;
     }
     if (options.version) {
-        std::fputs(app::versionText().c_str(), stdout);
+        std::fputs(launch::versionText().c_str(), stdout);
         return 0;
     }
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     pc::Machine machine(*host);
     pc::MachineScope scope(machine);
     host->attach(machine);
-    app::setUpMachine(machine, options);
+    launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
-    app::runProgram(app::ownPath(argv[0]), options.programArguments);
+    app::runProgram(launch::ownPath(argv[0]), options.programArguments);
 }

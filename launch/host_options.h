@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "hosts/headless/headless_options.h"
-#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_options.h"
 #include "pc/bios_clock.h"
 
-namespace app {
+namespace launch {
 
 struct HostOptions {
     // Base addresses of COM1 to COM4 in the BIOS data area (0: no port).
@@ -39,4 +39,4 @@ std::string usageText();
 // What --version prints.
 std::string versionText();
 
-}  // namespace app
+}  // namespace launch

@@ -1,9 +1,9 @@
-#include "app/host_options.h"
+#include "launch/host_options.h"
 
 #include <charconv>
 #include <string_view>
 
-namespace app {
+namespace launch {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::string versionText() {
     return "yulemere " YULEMERE_VERSION "\n";
 }
 
-}  // namespace app
+}  // namespace launch
