@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_options.h"
 
 namespace hosts {
 

@@ -1,0 +1,69 @@
+// The window and what is shown in it: the shown VGA page stretched to a 4:3
+// picture, either scaled by us into the window surface (only the pieces that
+// changed) or, where a graphics processor exists, by a renderer from a
+// streaming texture. Full screen on the desktop or in a window.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "hosts/sdl/page_changes.h"
+#include "hosts/sdl/picture_scaler.h"
+
+namespace pc {
+class Vga;
+}
+
+namespace hosts {
+
+class SdlDisplay {
+  public:
+    explicit SdlDisplay(bool startFullscreen) : startFullscreen_(startFullscreen) {}
+    ~SdlDisplay();
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    // Starts the video and opens the window. False when there is no display.
+    bool open();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // Shows the VGA's shown page (black in text mode).
+    void present(const pc::Vga& vga);
+
+    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    // The window changed its size, or needs its picture again.
+    void resized() { redrawAll_ = true; }
+    void exposed() { exposed_ = true; }
+
+    // Where the picture stands in the window, in window coordinates.
+    PictureRect pictureInWindow() const;
+
+  private:
+    bool createWindow();
+    bool tryGpuRenderer();
+    void setFullscreen(bool on);
+    void renderPage(const pc::Vga& vga, int height);
+    void presentToSurface(int height, bool changed);
+    void presentToRenderer(int height, bool changed);
+
+    bool startFullscreen_;
+    bool videoReady_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // only where a graphics processor draws
+    SDL_Texture* texture_ = nullptr;
+    int textureHeight_ = 0;
+    bool fullscreen_ = false;
+    int windowedWidth_ = 1280, windowedHeight_ = 960;
+
+    PictureScaler scaler_;
+    PageChanges changes_;
+    std::vector<uint32_t> page_, shownPage_;  // 640 x up to 480
+    int shownHeight_ = -1;                    // -1: nothing shown yet
+    SDL_Surface* staging_ = nullptr;          // for window surfaces not in 32-bit RGB
+    bool redrawAll_ = true;                   // window new, resized or switched
+    bool exposed_ = false;                    // the window needs its picture again
+};
+
+}  // namespace hosts

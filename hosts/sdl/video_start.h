@@ -1,0 +1,18 @@
+// Starting SDL's video on a real display, and telling a graphics processor
+// from the software rasterizer that OpenGL falls back to.
+#pragma once
+
+namespace hosts {
+
+// Starts SDL video on an X server, a Wayland compositor or the console's
+// kernel mode setting, each tried only where it can be there. False when
+// there is no display.
+bool startVideo();
+
+// A graphics processor that OpenGL could use: a DRM render node.
+bool renderNodePresent();
+
+// The renderer named (glGetString(GL_RENDERER)) is a software rasterizer.
+bool softwareRasterizer(const char* name);
+
+}  // namespace hosts
