@@ -1,7 +1,8 @@
 #include "launch/host_options.h"
 
-#include <charconv>
 #include <string_view>
+
+#include "cli/option_parsing.h"
 
 namespace launch {
 
@@ -35,23 +36,17 @@ constexpr const char* kUsageHead =
 
 constexpr const char* kUsageHeadless = "\nHeadless options (with --headless):\n";
 
-bool parseNumber(std::string_view text, uint64_t max, int base, uint64_t& out) {
-    if (text.empty()) return false;
-    uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc() || end != text.data() + text.size() || value > max) return false;
-    out = value;
-    return true;
-}
+using cli::OptionResult;
+using cli::parseNumber;
 
 bool parsePorts(std::string_view text, std::array<uint16_t, 4>& bases) {
     std::array<uint16_t, 4> parsed{};
     for (size_t i = 0; i < parsed.size(); ++i) {
         size_t comma = text.find(',');
         if ((comma == std::string_view::npos) != (i + 1 == parsed.size())) return false;
-        uint64_t base = 0;
-        if (!parseNumber(text.substr(0, comma), 0xFFFF, 16, base)) return false;
-        parsed[i] = uint16_t(base);
+        std::optional<uint64_t> base = parseNumber(text.substr(0, comma), 0xFFFF, 16);
+        if (!base) return false;
+        parsed[i] = uint16_t(*base);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
     bases = parsed;
@@ -64,23 +59,20 @@ bool leapYear(int year) {
 
 // DOS keeps dates from 1980 to 2107.
 bool parseDate(std::string_view text, pc::CalendarDay& date) {
-    uint64_t year = 0, month = 0, day = 0;
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
-        !parseNumber(text.substr(0, 4), 2107, 10, year) ||
-        !parseNumber(text.substr(5, 2), 12, 10, month) ||
-        !parseNumber(text.substr(8, 2), 31, 10, day) || year < 1980 || month < 1 || day < 1)
-        return false;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    std::optional<uint64_t> year = parseNumber(text.substr(0, 4), 2107);
+    std::optional<uint64_t> month = parseNumber(text.substr(5, 2), 12);
+    std::optional<uint64_t> day = parseNumber(text.substr(8, 2), 31);
+    if (!year || !month || !day || *year < 1980 || *month < 1 || *day < 1) return false;
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int days = kDays[month - 1] + (month == 2 && leapYear(int(year)) ? 1 : 0);
-    if (int(day) > days) return false;
-    date = {int(year), int(month), int(day)};
+    int days = kDays[*month - 1] + (*month == 2 && leapYear(int(*year)) ? 1 : 0);
+    if (int(*day) > days) return false;
+    date = {int(*year), int(*month), int(*day)};
     return true;
 }
 
-enum class Taken { No, Yes, Invalid };
-
 // The options both hosts share.
-Taken takeCommonOption(std::string_view arg, HostOptions& options, std::string& error) {
+OptionResult takeCommonOption(std::string_view arg, HostOptions& options, std::string& error) {
     if (arg == "--headless") {
         options.headless = true;
     } else if (arg == "--help") {
@@ -90,26 +82,26 @@ Taken takeCommonOption(std::string_view arg, HostOptions& options, std::string& 
     } else if (arg.starts_with("--ports=")) {
         if (!parsePorts(arg.substr(8), options.serialBases)) {
             error = "--ports needs four hexadecimal addresses A,B,C,D: " + std::string(arg);
-            return Taken::Invalid;
+            return OptionResult::Invalid;
         }
     } else if (arg.starts_with("--date=")) {
         pc::CalendarDay date{};
         if (!parseDate(arg.substr(7), date)) {
             error = "--date needs a date YYYY-MM-DD from 1980 to 2107: " + std::string(arg);
-            return Taken::Invalid;
+            return OptionResult::Invalid;
         }
         options.date = date;
     } else if (arg.starts_with("--seed=")) {
-        uint64_t seed = 0;
-        if (!parseNumber(arg.substr(7), UINT32_MAX, 10, seed)) {
+        std::optional<uint64_t> seed = parseNumber(arg.substr(7), UINT32_MAX);
+        if (!seed) {
             error = "--seed needs a number from 0 to 4294967295: " + std::string(arg);
-            return Taken::Invalid;
+            return OptionResult::Invalid;
         }
-        options.seed = uint32_t(seed);
+        options.seed = uint32_t(*seed);
     } else {
-        return Taken::No;
+        return OptionResult::NotOurs;
     }
-    return Taken::Yes;
+    return OptionResult::Taken;
 }
 
 }  // namespace
@@ -122,19 +114,19 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
             options.programArguments.push_back(argv[i]);
             continue;
         }
-        Taken common = takeCommonOption(arg, options, error);
-        if (common == Taken::Invalid) return false;
-        if (common == Taken::Yes) continue;
+        OptionResult common = takeCommonOption(arg, options, error);
+        if (common == OptionResult::Invalid) return false;
+        if (common == OptionResult::Taken) continue;
 
-        auto headless = hosts::parseHeadlessOption(arg, options.headlessOptions, error);
-        if (headless == hosts::HeadlessOptionResult::Invalid) return false;
-        if (headless == hosts::HeadlessOptionResult::Taken) {
+        OptionResult headless = hosts::parseHeadlessOption(arg, options.headlessOptions, error);
+        if (headless == OptionResult::Invalid) return false;
+        if (headless == OptionResult::Taken) {
             if (firstHeadlessOption.empty()) firstHeadlessOption = arg;
             continue;
         }
-        auto window = hosts::parseSdlOption(arg, options.sdlOptions, error);
-        if (window == hosts::SdlOptionResult::Invalid) return false;
-        if (window == hosts::SdlOptionResult::Taken) {
+        OptionResult window = hosts::parseSdlOption(arg, options.sdlOptions, error);
+        if (window == OptionResult::Invalid) return false;
+        if (window == OptionResult::Taken) {
             if (firstWindowOption.empty()) firstWindowOption = arg;
             continue;
         }

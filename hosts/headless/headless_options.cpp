@@ -1,6 +1,5 @@
 #include "hosts/headless/headless_options.h"
 
-#include <charconv>
 #include <limits>
 
 #include "pc/keyboard_layout.h"
@@ -22,13 +21,12 @@ const char* const kHeadlessOptionsUsage =
 
 namespace {
 
+using cli::OptionResult;
+
 bool parseUnsigned(std::string_view text, uint64_t max, uint64_t& out) {
-    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
-    uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value > max) return false;
-    out = value;
-    return true;
+    std::optional<uint64_t> value = cli::parseNumber(text, max);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 bool parseSigned16(std::string_view text, int16_t& out) {
@@ -71,11 +69,11 @@ class Parser {
   public:
     Parser(std::string_view name, std::string& error) : name_(name), error_(error) {}
 
-    HeadlessOptionResult fail(std::string_view why) {
+    OptionResult fail(std::string_view why) {
         error_ = "--" + std::string(name_) + ": " + std::string(why);
-        return HeadlessOptionResult::Invalid;
+        return OptionResult::Invalid;
     }
-    HeadlessOptionResult fail(std::string_view why, std::string_view what) {
+    OptionResult fail(std::string_view why, std::string_view what) {
         return fail(std::string(why) + " '" + std::string(what) + "'");
     }
 
@@ -84,7 +82,7 @@ class Parser {
     std::string& error_;
 };
 
-HeadlessOptionResult parseKeys(std::string_view list, HeadlessOptions& options, Parser& p) {
+OptionResult parseKeys(std::string_view list, HeadlessOptions& options, Parser& p) {
     std::vector<ScriptedKey> parsed;
     size_t pos = 0;
     while (true) {
@@ -113,10 +111,10 @@ HeadlessOptionResult parseKeys(std::string_view list, HeadlessOptions& options, 
         if (pos == list.size()) return p.fail("the list ends in a comma");
     }
     options.keys.insert(options.keys.end(), parsed.begin(), parsed.end());
-    return HeadlessOptionResult::Taken;
+    return OptionResult::Taken;
 }
 
-HeadlessOptionResult parseSnapshot(std::string_view value, HeadlessOptions& options, Parser& p) {
+OptionResult parseSnapshot(std::string_view value, HeadlessOptions& options, Parser& p) {
     size_t colon = value.find(':');
     if (colon == std::string_view::npos) return p.fail("expected FRAME:FILE, not", value);
     ScriptedSnapshot snapshot;
@@ -125,10 +123,10 @@ HeadlessOptionResult parseSnapshot(std::string_view value, HeadlessOptions& opti
     snapshot.file = std::string(value.substr(colon + 1));
     if (snapshot.file.empty()) return p.fail("the file name is missing");
     options.snapshots.push_back(std::move(snapshot));
-    return HeadlessOptionResult::Taken;
+    return OptionResult::Taken;
 }
 
-HeadlessOptionResult parseMouse(std::string_view value, HeadlessOptions& options, Parser& p) {
+OptionResult parseMouse(std::string_view value, HeadlessOptions& options, Parser& p) {
     size_t colon = value.find(':');
     if (colon == std::string_view::npos) return p.fail("expected FRAME:X,Y[,BUTTONS], not", value);
     ScriptedMouse mouse{};
@@ -150,10 +148,10 @@ HeadlessOptionResult parseMouse(std::string_view value, HeadlessOptions& options
         return p.fail("button bits are 0 to 7, not", fields[2]);
     mouse.buttons = uint16_t(buttons);
     options.mouse.push_back(mouse);
-    return HeadlessOptionResult::Taken;
+    return OptionResult::Taken;
 }
 
-HeadlessOptionResult parseSerial(std::string_view value, HeadlessOptions& options, Parser& p) {
+OptionResult parseSerial(std::string_view value, HeadlessOptions& options, Parser& p) {
     size_t colon = value.find(':');
     if (colon == std::string_view::npos) return p.fail("expected FRAME:N, not", value);
     ScriptedSerial serial{};
@@ -164,14 +162,14 @@ HeadlessOptionResult parseSerial(std::string_view value, HeadlessOptions& option
         return p.fail("the port is COM 1 to 4, not", value.substr(colon + 1));
     serial.port = int(port);
     options.serial.push_back(serial);
-    return HeadlessOptionResult::Taken;
+    return OptionResult::Taken;
 }
 
 }  // namespace
 
-HeadlessOptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& options,
-                                         std::string& error) {
-    if (!arg.starts_with("--")) return HeadlessOptionResult::NotOurs;
+OptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& options,
+                                 std::string& error) {
+    if (!arg.starts_with("--")) return OptionResult::NotOurs;
     std::string_view body = arg.substr(2);
     size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
@@ -182,9 +180,9 @@ HeadlessOptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& 
     if (name == "no-mouse") {
         if (hasValue) return p.fail("takes no value");
         options.noMouse = true;
-        return HeadlessOptionResult::Taken;
+        return OptionResult::Taken;
     }
-    using Handler = HeadlessOptionResult (*)(std::string_view, HeadlessOptions&, Parser&);
+    using Handler = OptionResult (*)(std::string_view, HeadlessOptions&, Parser&);
     Handler handler = nullptr;
     if (name == "keys") handler = parseKeys;
     if (name == "snapshot") handler = parseSnapshot;
@@ -195,10 +193,10 @@ HeadlessOptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& 
             uint64_t frame = 0;
             if (!parseFrame(v, frame)) return parser.fail("not a frame number:", v);
             o.lastFrame = frame;
-            return HeadlessOptionResult::Taken;
+            return OptionResult::Taken;
         };
     }
-    if (!handler) return HeadlessOptionResult::NotOurs;
+    if (!handler) return OptionResult::NotOurs;
     if (!hasValue || value.empty()) return p.fail("needs a value");
     return handler(value, options, p);
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_parsing.h"
+
 namespace hosts {
 
 // When a scripted event happens: after the page flip that ends a frame
@@ -55,15 +57,9 @@ struct HeadlessOptions {
     std::vector<ScriptedSerial> serial;       // in the order given
 };
 
-enum class HeadlessOptionResult {
-    NotOurs,  // not an option of the headless host
-    Taken,    // parsed into the options
-    Invalid   // one of ours, but its value is wrong: error says why
-};
-
 // Parses one command-line argument (with its leading "--") into options.
-HeadlessOptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& options,
-                                         std::string& error);
+cli::OptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& options,
+                                      std::string& error);
 
 // The option names of the headless host, for the usage text.
 extern const char* const kHeadlessOptionsUsage;

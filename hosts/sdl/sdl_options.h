@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/option_parsing.h"
+
 namespace hosts {
 
 // COM n (1 to 4) receives the bytes that arrive on a character device or FIFO.
@@ -22,8 +24,8 @@ struct SdlOptions {
 
 // Reads one command-line argument into options. Arguments that are not
 // options of this host are left to others.
-enum class SdlOptionResult { NotOurs, Taken, Invalid };
-SdlOptionResult parseSdlOption(std::string_view argument, SdlOptions& options, std::string& error);
+cli::OptionResult parseSdlOption(std::string_view argument, SdlOptions& options,
+                                 std::string& error);
 
 // The lines the usage text gives for the options above.
 extern const char* const kSdlOptionsUsage;

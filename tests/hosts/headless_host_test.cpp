@@ -21,8 +21,7 @@ HeadlessOptions parse(std::initializer_list<const char*> args) {
     HeadlessOptions options;
     std::string error;
     for (const char* arg : args)
-        EXPECT_EQ(hosts::parseHeadlessOption(arg, options, error),
-                  hosts::HeadlessOptionResult::Taken)
+        EXPECT_EQ(hosts::parseHeadlessOption(arg, options, error), cli::OptionResult::Taken)
             << arg << ": " << error;
     return options;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-using hosts::HeadlessOptionResult;
+using cli::OptionResult;
 using hosts::HeadlessOptions;
 using hosts::Moment;
 using hosts::parseHeadlessOption;
@@ -20,8 +20,7 @@ HeadlessOptions parseAll(std::initializer_list<const char*> args) {
     HeadlessOptions options;
     std::string error;
     for (const char* arg : args) {
-        EXPECT_EQ(parseHeadlessOption(arg, options, error), HeadlessOptionResult::Taken)
-            << arg << error;
+        EXPECT_EQ(parseHeadlessOption(arg, options, error), OptionResult::Taken) << arg << error;
     }
     return options;
 }
@@ -69,7 +68,7 @@ class Malformed : public testing::TestWithParam<BadOption> {};
 TEST_P(Malformed, IsReportedWithTheOptionName) {
     HeadlessOptions options;
     std::string error;
-    EXPECT_EQ(parseHeadlessOption(GetParam().arg, options, error), HeadlessOptionResult::Invalid);
+    EXPECT_EQ(parseHeadlessOption(GetParam().arg, options, error), OptionResult::Invalid);
     EXPECT_NE(error.find(GetParam().errorPart), std::string::npos) << error;
 }
 
@@ -117,7 +116,7 @@ TEST(HeadlessOptions, LeavesOtherArgumentsAlone) {
     HeadlessOptions options;
     std::string error;
     for (const char* arg : {"--window", "--seed=3", "-F30", "keys=1:a", "--keysx=1"})
-        EXPECT_EQ(parseHeadlessOption(arg, options, error), HeadlessOptionResult::NotOurs) << arg;
+        EXPECT_EQ(parseHeadlessOption(arg, options, error), OptionResult::NotOurs) << arg;
 }
 
 }  // namespace
