@@ -1,0 +1,24 @@
+// What the web host asks of the page, in page_library.js: the canvas, the
+// sound, the browser's storage and the full screen switch.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Sets up the canvas's drawing at the browser's animation frames and the
+// sound that the first key or click may start.
+void yulemere_page_start();
+// The page to show at the next animation frame: width x height pixels, four
+// bytes each (red, green, blue, alpha); height 0 shows black.
+void yulemere_screen_show(const uint8_t* pixels, int width, int height);
+// The PC speaker: a square wave of hz, or silence for 0.
+void yulemere_speaker(uint32_t hz);
+// Copies the file at path from the browser's storage into the file system,
+// or from the file system into the storage.
+void yulemere_storage_load(const char* path);
+void yulemere_storage_save(const char* path);
+// One frame took busyMs of the program's own time (waits left out).
+void yulemere_frame_done(double busyMs);
+// Into or out of full screen (only inside a key or click handler).
+void yulemere_toggle_fullscreen();
+}

@@ -1,0 +1,134 @@
+// The page's side of the web host: the canvas, the speaker through Web
+// Audio, the settings file in the browser's storage. Linked into the module
+// with --js-library; the functions are declared in page_calls.h.
+mergeInto(LibraryManager.library, {
+  $YulemerePage: {
+    canvas: null,
+    context: null,
+    pending: null,   // [pixels, width, height] not yet drawn
+    audio: null,     // {context, oscillator, gain} once a key or click allowed it
+    hz: 0,
+    level: 0.06,     // a beep, not a blast
+    stats: {frames: 0, busyMs: 0, draws: 0, drawMs: 0},
+
+    draw: function() {
+      requestAnimationFrame(YulemerePage.draw);
+      var page = YulemerePage.pending;
+      if (!page) return;
+      YulemerePage.pending = null;
+      var started = performance.now();
+      var canvas = YulemerePage.canvas, width = page[1], height = page[2];
+      if (height === 0) {
+        YulemerePage.context.fillStyle = '#000';
+        YulemerePage.context.fillRect(0, 0, canvas.width, canvas.height);
+      } else {
+        if (canvas.width !== width || canvas.height !== height) {
+          canvas.width = width;
+          canvas.height = height;
+        }
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, page[0], width * height * 4);
+        YulemerePage.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+      }
+      YulemerePage.stats.draws++;
+      YulemerePage.stats.drawMs += performance.now() - started;
+    },
+
+    // Browsers start sound only from a key or click.
+    startAudio: function() {
+      if (YulemerePage.audio) return;
+      var AudioContext = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContext) return;
+      var context = new AudioContext();
+      var oscillator = context.createOscillator();
+      var gain = context.createGain();
+      oscillator.type = 'square';
+      gain.gain.value = 0;
+      oscillator.connect(gain);
+      gain.connect(context.destination);
+      oscillator.start();
+      YulemerePage.audio = {context: context, oscillator: oscillator, gain: gain};
+      YulemerePage.sound();
+    },
+
+    sound: function() {
+      var audio = YulemerePage.audio;
+      if (!audio) return;
+      var now = audio.context.currentTime, hz = YulemerePage.hz;
+      // Tones the device cannot carry (above half its rate) stay silent.
+      var audible = hz > 0 && hz * 2 < audio.context.sampleRate;
+      if (audible) audio.oscillator.frequency.setValueAtTime(hz, now);
+      audio.gain.gain.setValueAtTime(audible ? YulemerePage.level : 0, now);
+    },
+
+    storageKey: function(path) {
+      return 'yulemere:' + path;
+    },
+  },
+
+  yulemere_page_start__deps: ['$YulemerePage'],
+  yulemere_page_start: function() {
+    var canvas = document.getElementById('screen');
+    YulemerePage.canvas = canvas;
+    YulemerePage.context = canvas.getContext('2d', {alpha: false});
+    Module['yulemereStats'] = YulemerePage.stats;
+    ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
+      document.addEventListener(type, YulemerePage.startAudio, true);
+    });
+    requestAnimationFrame(YulemerePage.draw);
+  },
+
+  yulemere_screen_show__deps: ['$YulemerePage'],
+  yulemere_screen_show: function(pixels, width, height) {
+    YulemerePage.pending = [pixels, width, height];
+  },
+
+  yulemere_speaker__deps: ['$YulemerePage'],
+  yulemere_speaker: function(hz) {
+    YulemerePage.hz = hz >>> 0;
+    YulemerePage.sound();
+  },
+
+  // The file's bytes are kept as a string of character codes 0 to 255.
+  yulemere_storage_load__deps: ['$YulemerePage', '$FS'],
+  yulemere_storage_load: function(path) {
+    path = UTF8ToString(path);
+    var text = null;
+    try {
+      text = localStorage.getItem(YulemerePage.storageKey(path));
+    } catch (e) {
+      console.warn('yulemere: the browser keeps no settings here: ' + e);
+    }
+    if (text === null) return;
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+    FS.writeFile(path, bytes);
+  },
+
+  yulemere_storage_save__deps: ['$YulemerePage', '$FS'],
+  yulemere_storage_save: function(path) {
+    path = UTF8ToString(path);
+    var bytes = FS.readFile(path);
+    var text = '';
+    for (var i = 0; i < bytes.length; i += 4096)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+    try {
+      localStorage.setItem(YulemerePage.storageKey(path), text);
+    } catch (e) {
+      console.warn('yulemere: the settings could not be stored: ' + e);
+    }
+  },
+
+  yulemere_frame_done__deps: ['$YulemerePage'],
+  yulemere_frame_done: function(busyMs) {
+    YulemerePage.stats.frames++;
+    YulemerePage.stats.busyMs += busyMs;
+  },
+
+  yulemere_toggle_fullscreen: function() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(function() {});
+    }
+  },
+});

@@ -1,0 +1,245 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "hosts/web/browser_keys.h"
+#include "hosts/web/page_calls.h"
+#include "hosts/web/settings_storage.h"
+#include "pc/machine.h"
+
+namespace hosts {
+
+namespace {
+
+constexpr const char* kCanvas = "#screen";
+// The display takes a new start address at its next vertical retrace.
+constexpr double kRetracePeriodMs = 1000.0 / 70;
+// This many polls without a wait make a busy wait: the host then sleeps a
+// millisecond, and the browser gets its turn.
+constexpr int kBusyPolls = 200;
+
+}  // namespace
+
+struct WebHost::Impl {
+    explicit Impl(std::string settingsPath) : settings(std::move(settingsPath)) {}
+
+    void show();
+    void sleepFor(double ms);
+    void poll();
+    void takeKey(int type, const EmscriptenKeyboardEvent& event);
+    void takeMouseMove(const EmscriptenMouseEvent& event);
+    void takeMouseButton(int type, const EmscriptenMouseEvent& event);
+    void forgetHeldKeys();
+
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
+    static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* self);
+
+    pc::Machine* machine = nullptr;
+    SettingsStorage settings;
+    const double start = emscripten_get_now();
+    std::vector<uint32_t> page = std::vector<uint32_t>(size_t(pc::Vga::kWidth) * 480);
+
+    // The program's own time since the last page flip, waits left out.
+    double busyMs = 0;
+    double wokeAt = start;
+    int polls = 0;
+
+    BrowserModifiers modifiers;
+    bool insert = false;        // the Insert toggle of the shift flags
+    uint16_t mouseButtons = 0;  // the driver's button bits
+};
+
+// The shown page as the canvas takes it: red, green, blue and alpha bytes.
+void WebHost::Impl::show() {
+    const int height = machine->vga.height();
+    if (height == 0) {
+        yulemere_screen_show(nullptr, pc::Vga::kWidth, 0);
+        return;
+    }
+    machine->vga.renderShownPage(page.data());
+    for (uint32_t& pixel : page)
+        pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    yulemere_screen_show(reinterpret_cast<const uint8_t*>(page.data()), pc::Vga::kWidth, height);
+}
+
+// Every wait of the program ends up here: the browser runs meanwhile.
+void WebHost::Impl::sleepFor(double ms) {
+    const double now = emscripten_get_now();
+    busyMs += now - wokeAt;
+    settings.storeIfChanged();
+    emscripten_sleep(unsigned(std::max(0.0, std::ceil(ms))));
+    wokeAt = emscripten_get_now();
+    polls = 0;
+}
+
+void WebHost::Impl::poll() {
+    if (++polls >= kBusyPolls) sleepFor(1);
+}
+
+void WebHost::Impl::takeKey(int type, const EmscriptenKeyboardEvent& event) {
+    const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    const std::string_view code = event.code;
+    if (code == "ShiftLeft") modifiers.leftShift = down;
+    if (code == "ShiftRight") modifiers.rightShift = down;
+    if (!event.shiftKey) modifiers.leftShift = modifiers.rightShift = false;
+    if (event.shiftKey && !modifiers.leftShift && !modifiers.rightShift) modifiers.leftShift = true;
+    modifiers.ctrl = event.ctrlKey;
+    modifiers.alt = event.altKey;
+    if (down && code == "Insert" && !event.repeat) insert = !insert;
+    const uint8_t flags = shiftFlags(modifiers, insert);
+    machine->keyboard.setShiftFlags(flags);
+    if (!down) return;
+    // Held keys come again at the browser's repeat rate, as they did from the BIOS.
+    std::optional<pc::Key> key = pcKeyOfCode(code);
+    if (!key) return;
+    if (std::optional<uint16_t> word = pc::keyWord({*key, flags})) machine->keyboard.press(*word);
+}
+
+// The pointer in the driver's coordinates: the canvas spans the mode's 640
+// pixels and its lines (200 in text mode).
+void WebHost::Impl::takeMouseMove(const EmscriptenMouseEvent& event) {
+    double width = 0, height = 0;
+    if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS ||
+        width <= 0 || height <= 0)
+        return;
+    const int lines = machine->vga.height() > 0 ? machine->vga.height() : 200;
+    auto scale = [](long at, double size, int range) {
+        int value = int(double(at) * range / size);
+        return int16_t(std::clamp(value, 0, range - 1));
+    };
+    machine->mouse.moveTo(scale(event.targetX, width, pc::Vga::kWidth),
+                          scale(event.targetY, height, lines));
+}
+
+// Each button event in turn, so that a click shorter than a poll still
+// counts as a press.
+void WebHost::Impl::takeMouseButton(int type, const EmscriptenMouseEvent& event) {
+    uint16_t bit = 0;
+    switch (event.button) {
+        case 0:
+            bit = 1;
+            break;
+        case 2:
+            bit = 2;
+            break;
+        case 1:
+            bit = 4;
+            break;
+        default:
+            return;
+    }
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+        mouseButtons |= bit;
+    else
+        mouseButtons &= uint16_t(~bit);
+    machine->mouse.setButtons(mouseButtons);
+}
+
+// Keys and buttons let go while the canvas had no focus are not reported:
+// take them as released.
+void WebHost::Impl::forgetHeldKeys() {
+    modifiers = BrowserModifiers{};
+    machine->keyboard.setShiftFlags(shiftFlags(modifiers, insert));
+    mouseButtons = 0;
+    machine->mouse.setButtons(0);
+}
+
+EM_BOOL WebHost::Impl::onKey(int type, const EmscriptenKeyboardEvent* event, void* self) {
+    Impl& host = *static_cast<Impl*>(self);
+    const std::string_view code = event->code;
+    if (code == "Enter" && event->altKey) {
+        // The switch is the page's, not the program's.
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !event->repeat) yulemere_toggle_fullscreen();
+        return EM_TRUE;
+    }
+    host.takeKey(type, *event);
+    // The program's keys are kept from the browser; with Ctrl or Alt they
+    // stay the browser's shortcuts as well.
+    return pcKeyOfCode(code) && !event->ctrlKey && !event->altKey;
+}
+
+EM_BOOL WebHost::Impl::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    Impl& host = *static_cast<Impl*>(self);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
+        host.takeMouseMove(*event);
+    else
+        host.takeMouseButton(type, *event);
+    return EM_FALSE;
+}
+
+EM_BOOL WebHost::Impl::onBlur(int, const EmscriptenFocusEvent*, void* self) {
+    static_cast<Impl*>(self)->forgetHeldKeys();
+    return EM_FALSE;
+}
+
+WebHost::WebHost(std::string settingsPath)
+    : impl_(std::make_unique<Impl>(std::move(settingsPath))) {}
+
+WebHost::~WebHost() = default;
+
+void WebHost::attach(pc::Machine& machine) {
+    Impl& host = *impl_;
+    host.machine = &machine;
+    host.settings.load();
+    yulemere_page_start();
+    emscripten_set_keydown_callback(kCanvas, &host, EM_FALSE, Impl::onKey);
+    emscripten_set_keyup_callback(kCanvas, &host, EM_FALSE, Impl::onKey);
+    emscripten_set_mousemove_callback(kCanvas, &host, EM_FALSE, Impl::onMouse);
+    emscripten_set_mousedown_callback(kCanvas, &host, EM_FALSE, Impl::onMouse);
+    emscripten_set_mouseup_callback(kCanvas, &host, EM_FALSE, Impl::onMouse);
+    emscripten_set_blur_callback(kCanvas, &host, EM_FALSE, Impl::onBlur);
+}
+
+bool WebHost::openDisplay() {
+    return true;
+}
+
+// Text mode shows nothing of the planes: the canvas stays black until the
+// run ends (or a graphics mode is set again).
+void WebHost::closeDisplay() {
+    impl_->show();
+}
+
+void WebHost::pageFlipped() {
+    Impl& host = *impl_;
+    host.show();
+    const double now = emscripten_get_now();
+    yulemere_frame_done(host.busyMs + (now - host.wokeAt));
+    host.busyMs = 0;
+    const double sinceStart = now - host.start;
+    const double retrace = (std::floor(sinceStart / kRetracePeriodMs) + 1) * kRetracePeriodMs;
+    host.sleepFor(retrace - sinceStart);
+    host.busyMs = 0;
+}
+
+void WebHost::service() {
+    impl_->poll();
+}
+
+uint64_t WebHost::millis() {
+    impl_->poll();
+    return uint64_t(emscripten_get_now() - impl_->start);
+}
+
+void WebHost::delay(uint32_t ms) {
+    impl_->sleepFor(ms);
+}
+
+void WebHost::speaker(uint32_t hz) {
+    yulemere_speaker(hz);
+}
+
+bool WebHost::finish() {
+    impl_->settings.storeIfChanged();
+    yulemere_speaker(0);
+    return true;
+}
+
+}  // namespace hosts

@@ -1,0 +1,47 @@
+// The web page host: shows the VGA page on the page's canvas, turns the
+// browser's key and mouse events into BIOS key words and mouse driver
+// readings, sounds the PC speaker through Web Audio, keeps the browser's
+// time and keeps the settings file in the browser's storage.
+//
+// The program's waits (a delay, the retrace after a page flip, a busy poll)
+// sleep through Asyncify: the browser runs its events and animation frames
+// meanwhile, and the canvas takes the newest page at each animation frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/host.h"
+
+namespace hosts {
+
+class WebHost : public pc::Host {
+  public:
+    // settingsPath: the program's settings file in the page's file system,
+    // loaded from the browser's storage when the host is attached.
+    explicit WebHost(std::string settingsPath);
+    ~WebHost() override;
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+
+    void attach(pc::Machine& machine) override;
+    bool openDisplay() override;
+    void closeDisplay() override;
+    void pageFlipped() override;
+    void service() override;
+    uint64_t millis() override;
+    void delay(uint32_t ms) override;
+    void speaker(uint32_t hz) override;
+    bool quitRequested() const override { return false; }
+
+    // At the end of the run: the settings file's last rewrite into the
+    // browser's storage, the speaker silent. Always true.
+    bool finish();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hosts
