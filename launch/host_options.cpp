@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/option_parsing.h"
+#include "launch/common_options.h"
 
 namespace launch {
 
@@ -36,75 +37,9 @@ constexpr const char* kUsageHead =
 
 constexpr const char* kUsageHeadless = "\nHeadless options (with --headless):\n";
 
-using cli::OptionResult;
-using cli::parseNumber;
-
-bool parsePorts(std::string_view text, std::array<uint16_t, 4>& bases) {
-    std::array<uint16_t, 4> parsed{};
-    for (size_t i = 0; i < parsed.size(); ++i) {
-        size_t comma = text.find(',');
-        if ((comma == std::string_view::npos) != (i + 1 == parsed.size())) return false;
-        std::optional<uint64_t> base = parseNumber(text.substr(0, comma), 0xFFFF, 16);
-        if (!base) return false;
-        parsed[i] = uint16_t(*base);
-        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-    }
-    bases = parsed;
-    return true;
-}
-
-bool leapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// DOS keeps dates from 1980 to 2107.
-bool parseDate(std::string_view text, pc::CalendarDay& date) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    std::optional<uint64_t> year = parseNumber(text.substr(0, 4), 2107);
-    std::optional<uint64_t> month = parseNumber(text.substr(5, 2), 12);
-    std::optional<uint64_t> day = parseNumber(text.substr(8, 2), 31);
-    if (!year || !month || !day || *year < 1980 || *month < 1 || *day < 1) return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int days = kDays[*month - 1] + (*month == 2 && leapYear(int(*year)) ? 1 : 0);
-    if (int(*day) > days) return false;
-    date = {int(*year), int(*month), int(*day)};
-    return true;
-}
-
-// The options both hosts share.
-OptionResult takeCommonOption(std::string_view arg, HostOptions& options, std::string& error) {
-    if (arg == "--headless") {
-        options.headless = true;
-    } else if (arg == "--help") {
-        options.help = true;
-    } else if (arg == "--version") {
-        options.version = true;
-    } else if (arg.starts_with("--ports=")) {
-        if (!parsePorts(arg.substr(8), options.serialBases)) {
-            error = "--ports needs four hexadecimal addresses A,B,C,D: " + std::string(arg);
-            return OptionResult::Invalid;
-        }
-    } else if (arg.starts_with("--date=")) {
-        pc::CalendarDay date{};
-        if (!parseDate(arg.substr(7), date)) {
-            error = "--date needs a date YYYY-MM-DD from 1980 to 2107: " + std::string(arg);
-            return OptionResult::Invalid;
-        }
-        options.date = date;
-    } else if (arg.starts_with("--seed=")) {
-        std::optional<uint64_t> seed = parseNumber(arg.substr(7), UINT32_MAX);
-        if (!seed) {
-            error = "--seed needs a number from 0 to 4294967295: " + std::string(arg);
-            return OptionResult::Invalid;
-        }
-        options.seed = uint32_t(*seed);
-    } else {
-        return OptionResult::NotOurs;
-    }
-    return OptionResult::Taken;
-}
-
 }  // namespace
+
+using cli::OptionResult;
 
 bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& error) {
     std::string firstHeadlessOption, firstWindowOption;

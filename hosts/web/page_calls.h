@@ -13,10 +13,10 @@ void yulemere_page_start();
 void yulemere_screen_show(const uint8_t* pixels, int width, int height);
 // The PC speaker: a square wave of hz, or silence for 0.
 void yulemere_speaker(uint32_t hz);
-// Copies the file at path from the browser's storage into the file system,
-// or from the file system into the storage.
-void yulemere_storage_load(const char* path);
-void yulemere_storage_save(const char* path);
+// Copies the regular files of a directory from the browser's storage into
+// the file system, or from the file system into the storage.
+void yulemere_storage_load(const char* directory);
+void yulemere_storage_save(const char* directory);
 // One frame took busyMs of the program's own time (waits left out).
 void yulemere_frame_done(double busyMs);
 // Into or out of full screen (only inside a key or click handler).

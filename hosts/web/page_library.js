@@ -88,33 +88,41 @@ mergeInto(LibraryManager.library, {
     YulemerePage.sound();
   },
 
-  // The file's bytes are kept as a string of character codes 0 to 255.
+  // One entry holds the directory: its file names and their bytes, kept as
+  // strings of character codes 0 to 255.
   yulemere_storage_load__deps: ['$YulemerePage', '$FS'],
-  yulemere_storage_load: function(path) {
-    path = UTF8ToString(path);
-    var text = null;
+  yulemere_storage_load: function(directory) {
+    directory = UTF8ToString(directory);
+    var files = null;
     try {
-      text = localStorage.getItem(YulemerePage.storageKey(path));
+      files = JSON.parse(localStorage.getItem(YulemerePage.storageKey(directory)) || 'null');
     } catch (e) {
-      console.warn('yulemere: the browser keeps no settings here: ' + e);
+      console.warn('yulemere: the browser keeps no files here: ' + e);
     }
-    if (text === null) return;
-    var bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
-    FS.writeFile(path, bytes);
+    if (!files) return;
+    Object.keys(files).forEach(function(name) {
+      var text = files[name], bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+      FS.writeFile(directory + '/' + name, bytes);
+    });
   },
 
   yulemere_storage_save__deps: ['$YulemerePage', '$FS'],
-  yulemere_storage_save: function(path) {
-    path = UTF8ToString(path);
-    var bytes = FS.readFile(path);
-    var text = '';
-    for (var i = 0; i < bytes.length; i += 4096)
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+  yulemere_storage_save: function(directory) {
+    directory = UTF8ToString(directory);
+    var files = {};
+    FS.readdir(directory).forEach(function(name) {
+      var path = directory + '/' + name;
+      if (!FS.isFile(FS.stat(path).mode)) return;
+      var bytes = FS.readFile(path), text = '';
+      for (var i = 0; i < bytes.length; i += 4096)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+      files[name] = text;
+    });
     try {
-      localStorage.setItem(YulemerePage.storageKey(path), text);
+      localStorage.setItem(YulemerePage.storageKey(directory), JSON.stringify(files));
     } catch (e) {
-      console.warn('yulemere: the settings could not be stored: ' + e);
+      console.warn('yulemere: the files could not be stored: ' + e);
     }
   },
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "hosts/web/browser_keys.h"
+#include "hosts/web/directory_storage.h"
 #include "hosts/web/page_calls.h"
-#include "hosts/web/settings_storage.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -27,7 +27,7 @@ constexpr int kBusyPolls = 200;
 }  // namespace
 
 struct WebHost::Impl {
-    explicit Impl(std::string settingsPath) : settings(std::move(settingsPath)) {}
+    explicit Impl(std::string directory) : storage(std::move(directory)) {}
 
     void show();
     void sleepFor(double ms);
@@ -42,7 +42,7 @@ struct WebHost::Impl {
     static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* self);
 
     pc::Machine* machine = nullptr;
-    SettingsStorage settings;
+    DirectoryStorage storage;
     const double start = emscripten_get_now();
     std::vector<uint32_t> page = std::vector<uint32_t>(size_t(pc::Vga::kWidth) * 480);
 
@@ -73,7 +73,7 @@ void WebHost::Impl::show() {
 void WebHost::Impl::sleepFor(double ms) {
     const double now = emscripten_get_now();
     busyMs += now - wokeAt;
-    settings.storeIfChanged();
+    storage.storeIfChanged();
     emscripten_sleep(unsigned(std::max(0.0, std::ceil(ms))));
     wokeAt = emscripten_get_now();
     polls = 0;
@@ -179,15 +179,15 @@ EM_BOOL WebHost::Impl::onBlur(int, const EmscriptenFocusEvent*, void* self) {
     return EM_FALSE;
 }
 
-WebHost::WebHost(std::string settingsPath)
-    : impl_(std::make_unique<Impl>(std::move(settingsPath))) {}
+WebHost::WebHost(std::string programDirectory)
+    : impl_(std::make_unique<Impl>(std::move(programDirectory))) {}
 
 WebHost::~WebHost() = default;
 
 void WebHost::attach(pc::Machine& machine) {
     Impl& host = *impl_;
     host.machine = &machine;
-    host.settings.load();
+    host.storage.load();
     yulemere_page_start();
     emscripten_set_keydown_callback(kCanvas, &host, EM_FALSE, Impl::onKey);
     emscripten_set_keyup_callback(kCanvas, &host, EM_FALSE, Impl::onKey);
@@ -237,7 +237,7 @@ void WebHost::speaker(uint32_t hz) {
 }
 
 bool WebHost::finish() {
-    impl_->settings.storeIfChanged();
+    impl_->storage.storeIfChanged();
     yulemere_speaker(0);
     return true;
 }

@@ -1,7 +1,8 @@
 // The web page host: shows the VGA page on the page's canvas, turns the
 // browser's key and mouse events into BIOS key words and mouse driver
 // readings, sounds the PC speaker through Web Audio, keeps the browser's
-// time and keeps the settings file in the browser's storage.
+// time and keeps the program's directory (its settings file) in the
+// browser's storage.
 //
 // The program's waits (a delay, the retrace after a page flip, a busy poll)
 // sleep through Asyncify: the browser runs its events and animation frames
@@ -18,9 +19,10 @@ namespace hosts {
 
 class WebHost : public pc::Host {
   public:
-    // settingsPath: the program's settings file in the page's file system,
-    // loaded from the browser's storage when the host is attached.
-    explicit WebHost(std::string settingsPath);
+    // programDirectory: where the program's file stands in the page's file
+    // system; its files are loaded from the browser's storage when the host
+    // is attached.
+    explicit WebHost(std::string programDirectory);
     ~WebHost() override;
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;

@@ -1,0 +1,70 @@
+// The page's entry: the arguments come from the page's address (see
+// hosts/web/index.html), the program runs on the web host, its directory
+// kept in the browser's storage.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/entry.h"
+#include "app/exit_program.h"
+#include "app/program.h"
+#include "hosts/web/web_host.h"
+#include "launch/common_options.h"
+#include "launch/host_options.h"
+#include "launch/machine_setup.h"
+#include "pc/machine.h"
+
+namespace {
+
+// The program's file in the page's file system; its settings file is kept
+// beside it.
+constexpr std::string_view kProgramDirectory = "/yulemere";
+const std::string kProgramPath = std::string(kProgramDirectory) + "/yulemere";
+
+constexpr const char* kUsage =
+    "Usage: index.html?SWITCH&...&OPTION&...\n"
+    "The address gives the program's arguments, separated by &, as in\n"
+    "index.html?-T0&-C0&--seed=1. The switches are those of the program (-Fn -T -M\n"
+    "-P -U -A -C -TEST); the options are --ports=A,B,C,D, --date=YYYY-MM-DD,\n"
+    "--seed=N, --help and --version, as on Linux.\n";
+
+bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!arg.starts_with("--")) {
+            options.programArguments.push_back(argv[i]);
+            continue;
+        }
+        cli::OptionResult taken = launch::takeCommonOption(arg, options, error);
+        if (taken == cli::OptionResult::Invalid) return false;
+        if (taken == cli::OptionResult::NotOurs || options.headless) {
+            error = "unknown option " + std::string(arg);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    launch::HostOptions options;
+    std::string error;
+    if (!takeOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "yulemere: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help || options.version) {
+        std::fputs(options.help ? kUsage : "yulemere " YULEMERE_VERSION "\n", stdout);
+        return 0;
+    }
+
+    hosts::WebHost host{std::string(kProgramDirectory)};
+    app::setEndCheck([&host] { return host.finish(); });
+    pc::Machine machine(host);
+    pc::MachineScope scope(machine);
+    host.attach(machine);
+    launch::setUpMachine(machine, options);
+    app::program.seed = options.seed;
+    app::runProgram(kProgramPath, options.programArguments);
+}
