@@ -4,6 +4,7 @@
 
 #include "pc/dos.h"
 #include "pc/small_font.h"
+#include "pc/vga_registers.h"
 
 namespace bgi {
 
@@ -17,21 +18,10 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t kGraphicsController = 0x3CE;
-constexpr uint16_t kAttributeController = 0x3C0;
-constexpr uint16_t kAttributeRead = 0x3C1;
-constexpr uint16_t kInputStatus = 0x3DA;
-constexpr uint16_t kDacWriteIndex = 0x3C8;
-constexpr uint16_t kDacData = 0x3C9;
-constexpr uint16_t kCrtController = 0x3D4;
-
-constexpr uint8_t kSetReset = 0x00;
-constexpr uint8_t kEnableSetReset = 0x01;
-constexpr uint8_t kBitMask = 0x08;
-constexpr uint8_t kStartAddressHigh = 0x0C;
-constexpr uint8_t kStartAddressLow = 0x0D;
-// Written as an attribute index, gives the palette back to the display.
-constexpr uint8_t kPaletteToDisplay = 0x20;
+using namespace vga_port;
+using graphics_index::kBitMask;
+using graphics_index::kEnableSetReset;
+using graphics_index::kSetReset;
 
 constexpr int kScreenWidth = 640;
 constexpr uint16_t kPageSize = 0x8000;
@@ -65,7 +55,7 @@ void storeString(uint16_t segment, uint16_t offset, uint8_t value, uint16_t coun
 
 // One Graphics Controller register, index and value in one 16-bit write.
 void writeGraphicsRegister(uint8_t index, uint8_t value) {
-    dos::outport(kGraphicsController, uint16_t(value << 8 | index));
+    dos::outport(kGraphicsIndex, uint16_t(value << 8 | index));
 }
 
 }  // namespace
@@ -191,8 +181,8 @@ void GraphicsLibrary::setVisualPage(int page) {
         return;
     }
     const uint16_t start = uint16_t(page * kPageSize);
-    dos::outport(kCrtController, uint16_t((start & 0xFF00) | kStartAddressHigh));
-    dos::outport(kCrtController, uint16_t((start & 0x00FF) << 8 | kStartAddressLow));
+    dos::outport(kCrtcIndex, uint16_t((start & 0xFF00) | crtc_index::kStartAddressHigh));
+    dos::outport(kCrtcIndex, uint16_t((start & 0x00FF) << 8 | crtc_index::kStartAddressLow));
 }
 
 void GraphicsLibrary::setFillStyle(int pattern, int colour) {
@@ -383,25 +373,25 @@ void GraphicsLibrary::plotPixel(int x, int y, const Rect& clip) {
 void GraphicsLibrary::setAllPalette(const bgi::palettetype* palette) {
     if (!requireOpen() || !palette) return;
     const int entries = std::min<int>(palette->size, bgi::MAXCOLORS + 1);
-    dos::inportb(kInputStatus);  // the attribute port expects an index
+    dos::inportb(kInputStatus1);  // the attribute port expects an index
     for (int i = 0; i < entries; ++i) {
         if (palette->colors[i] == -1) continue;  // -1 keeps the entry
-        dos::outportb(kAttributeController, uint8_t(i));
-        dos::outportb(kAttributeController, uint8_t(palette->colors[i] & 0x3F));
+        dos::outportb(kAttribute, uint8_t(i));
+        dos::outportb(kAttribute, uint8_t(palette->colors[i] & 0x3F));
     }
-    dos::outportb(kAttributeController, kPaletteToDisplay);
+    dos::outportb(kAttribute, attribute_index::kPaletteToDisplay);
 }
 
 void GraphicsLibrary::getPalette(bgi::palettetype* palette) {
     if (!requireOpen() || !palette) return;
     palette->size = bgi::MAXCOLORS + 1;
     for (int i = 0; i <= bgi::MAXCOLORS; ++i) {
-        dos::inportb(kInputStatus);
-        dos::outportb(kAttributeController, uint8_t(i));
+        dos::inportb(kInputStatus1);
+        dos::outportb(kAttribute, uint8_t(i));
         palette->colors[i] = static_cast<signed char>(dos::inportb(kAttributeRead) & 0x3F);
     }
-    dos::inportb(kInputStatus);
-    dos::outportb(kAttributeController, kPaletteToDisplay);
+    dos::inportb(kInputStatus1);
+    dos::outportb(kAttribute, attribute_index::kPaletteToDisplay);
 }
 
 void GraphicsLibrary::setRgbPalette(int colourNumber, int red, int green, int blue) {

@@ -75,7 +75,9 @@ inline void Machine::outportb(uint16_t port, uint8_t value) {
     if (vga.ownsPort(port)) {
         vga.writePort(port, value);
         // The display takes a new start address once its low byte is written.
-        if (port == 0x3D5 && vga.readPort(0x3D4) == 0x0D && vga.startAddress() != shownStart_) {
+        if (port == vga_port::kCrtcData &&
+            vga.readPort(vga_port::kCrtcIndex) == crtc_index::kStartAddressLow &&
+            vga.startAddress() != shownStart_) {
             shownStart_ = vga.startAddress();
             host.pageFlipped();
         }

@@ -17,11 +17,12 @@ struct FileCloser {
 
 }  // namespace
 
-bool writeSnapshot(const Vga& vga, const std::string& path, std::string& error) {
+bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path,
+                   std::string& error) {
     // Text mode shows nothing of the planes: a black 640 x 350 picture.
     const int width = Vga::kWidth, height = vga.graphics() ? vga.height() : 350;
     std::vector<uint32_t> pixels(size_t(width) * height);
-    vga.renderShownPage(pixels.data());
+    vga.renderPage(pageStart, pixels.data());
     std::vector<uint8_t> rgb(pixels.size() * 3);
     for (size_t i = 0; i < pixels.size(); ++i) {
         rgb[3 * i] = uint8_t(pixels[i] >> 16);

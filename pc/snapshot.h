@@ -1,5 +1,5 @@
-// PNG pictures of what the display shows: the page at the CRTC start, at
-// the mode's own size, 8-bit RGB.
+// PNG pictures of what the display shows: a page of display memory at the
+// mode's own size, 8-bit RGB.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,9 @@
 
 namespace pc {
 
-// Writes the shown page to path. False, with a message naming the file and
+// Writes the page at display offset pageStart to path. False, with a message naming the file and
 // the cause, when the file cannot be written.
-bool writeSnapshot(const Vga& vga, const std::string& path, std::string& error);
+bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path, std::string& error);
 
 // An RGB picture, three bytes a pixel, rows top to bottom.
 struct RgbImage {

@@ -33,7 +33,7 @@ constexpr std::array<uint8_t, 3> egaColour(int v) {
 }
 
 // Palette registers after a 16-colour mode set.
-constexpr std::array<uint8_t, 16> kDefaultPalette = {
+constexpr std::array<uint8_t, attribute_index::kPaletteCount> kDefaultPalette = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
 
 #ifdef YULEMERE_X86
@@ -91,13 +91,13 @@ void Vga::setMode(VideoMode mode) {
     attr_.fill(0);
     gcIndex_ = seqIndex_ = crtcIndex_ = attrIndex_ = 0;
     attrExpectData_ = false;
-    for (uint8_t i = 0; i < 16; ++i) writeGraphicsRegister(i, 0);
-    writeGraphicsRegister(0x07, 0x0F);   // Color Don't Care: all planes compared
-    writeGraphicsRegister(0x08, 0xFF);   // Bit Mask: every pixel writable
-    writeSequencerRegister(0x02, 0x0F);  // Map Mask: all four planes
+    for (uint8_t i = 0; i < graphics_index::kCount; ++i) writeGraphicsRegister(i, 0);
+    writeGraphicsRegister(graphics_index::kColourDontCare, 0x0F);  // all planes compared
+    writeGraphicsRegister(graphics_index::kBitMask, 0xFF);         // every pixel writable
+    writeSequencerRegister(sequencer_index::kMapMask, 0x0F);       // all four planes
     std::copy(kDefaultPalette.begin(), kDefaultPalette.end(), attr_.begin());
-    attr_[0x10] = 0x01;  // Mode Control: graphics
-    attr_[0x12] = 0x0F;  // Color Plane Enable
+    attr_[attribute_index::kModeControl] = 0x01;  // graphics
+    attr_[attribute_index::kColourPlaneEnable] = 0x0F;
     for (int i = 0; i < 256; ++i) dac_[i] = i < 64 ? egaColour(i) : std::array<uint8_t, 3>{};
     dacWriteIndex_ = dacWriteComponent_ = dacReadIndex_ = dacReadComponent_ = 0;
     recomputeShownColours();
@@ -105,24 +105,24 @@ void Vga::setMode(VideoMode mode) {
 
 void Vga::writeOtherPort(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3C0:
+        case vga_port::kAttribute:
             attributeWrite(value);
             break;
-        case 0x3C7:  // DAC read index
+        case vga_port::kDacReadIndex:
             dacReadIndex_ = value;
             dacReadComponent_ = 0;
             break;
-        case 0x3C8:  // DAC write index
+        case vga_port::kDacWriteIndex:
             dacWriteIndex_ = value;
             dacWriteComponent_ = 0;
             break;
-        case 0x3C9:
+        case vga_port::kDacData:
             dacWrite(value);
             break;
-        case 0x3D4:
-            crtcIndex_ = value & 0x1F;
+        case vga_port::kCrtcIndex:
+            crtcIndex_ = value & (crtc_index::kCount - 1);
             break;
-        case 0x3D5:
+        case vga_port::kCrtcData:
             crtc_[crtcIndex_] = value;
             break;
         default:
@@ -132,23 +132,23 @@ void Vga::writeOtherPort(uint16_t port, uint8_t value) {
 
 uint8_t Vga::readPort(uint16_t port) {
     switch (port) {
-        case 0x3C1:
-            return attr_[attrIndex_];  // the attribute register last indexed
-        case 0x3C4:
+        case vga_port::kAttributeRead:
+            return attr_[attrIndex_];
+        case vga_port::kSequencerIndex:
             return seqIndex_;
-        case 0x3C5:
+        case vga_port::kSequencerData:
             return seq_[seqIndex_];
-        case 0x3CE:
+        case vga_port::kGraphicsIndex:
             return gcIndex_;
-        case 0x3CF:
+        case vga_port::kGraphicsData:
             return graphicsRegister(uint8_t(gcIndex_));
-        case 0x3C9:
+        case vga_port::kDacData:
             return dacRead();
-        case 0x3D4:
+        case vga_port::kCrtcIndex:
             return crtcIndex_;
-        case 0x3D5:
+        case vga_port::kCrtcData:
             return crtc_[crtcIndex_];
-        case 0x3DA:  // Input Status 1: also resets the attribute flip-flop
+        case vga_port::kInputStatus1:
             attrExpectData_ = false;
             return 0;
         default:
@@ -158,10 +158,10 @@ uint8_t Vga::readPort(uint16_t port) {
 
 void Vga::attributeWrite(uint8_t value) {
     if (!attrExpectData_) {
-        attrIndex_ = value & 0x1F;
+        attrIndex_ = value & (attribute_index::kCount - 1);
     } else {
         attr_[attrIndex_] = value & 0x3F;  // the palette registers hold 6 bits
-        if (attrIndex_ < 16) recomputeShownColours();
+        if (attrIndex_ < attribute_index::kPaletteCount) recomputeShownColours();
     }
     attrExpectData_ = !attrExpectData_;
 }
@@ -213,7 +213,8 @@ uint32_t Vga::dacColour(uint8_t index) const {
 }
 
 void Vga::recomputeShownColours() {
-    for (int i = 0; i < 16; ++i) shownColours_[i] = dacColour(attr_[i] & 0x3F);
+    for (int i = 0; i < attribute_index::kPaletteCount; ++i)
+        shownColours_[i] = dacColour(attr_[i] & 0x3F);
 }
 
 // Offsets [offset, offset + count) within one 64 KiB window, a block at a time.
@@ -247,13 +248,13 @@ void Vga::refreshShadow(uint32_t start, uint32_t count) const {
     }
 }
 
-void Vga::renderShownPage(uint32_t* out) const {
+void Vga::renderPage(uint16_t pageStart, uint32_t* out) const {
     const int lines = height();
     if (lines == 0) {
         std::fill(out, out + kWidth * 350, 0xFF000000u);
         return;
     }
-    const uint32_t start = startAddress();
+    const uint32_t start = pageStart;
     const uint32_t bytes = uint32_t(lines) * kBytesPerLine;
     refreshShadow(start, bytes);
 #ifdef YULEMERE_X86

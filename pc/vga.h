@@ -18,6 +18,8 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/vga_registers.h"
+
 namespace pc {
 
 enum class VideoMode : uint8_t {
@@ -46,7 +48,9 @@ class Vga {
     // the program programs them for every pixel it plots.
     void writePort(uint16_t port, uint8_t value);
     uint8_t readPort(uint16_t port);
-    bool ownsPort(uint16_t port) const { return port >= 0x3C0 && port <= 0x3DF; }
+    bool ownsPort(uint16_t port) const {
+        return port >= vga_port::kFirst && port <= vga_port::kLast;
+    }
 
     // --- display memory (offset within the 64 KiB window at A000h) -------
     uint8_t readMemory(uint16_t offset);
@@ -56,9 +60,15 @@ class Vga {
     void writeMemoryString(uint16_t offset, uint8_t value, uint32_t count);
 
     // --- what the screen shows --------------------------------------------
-    uint16_t startAddress() const { return uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]); }
-    // The page at the CRTC start as 0xAARRGGBB pixels, kWidth x height().
-    void renderShownPage(uint32_t* out) const;
+    uint16_t startAddress() const {
+        return uint16_t(crtc_[crtc_index::kStartAddressHigh] << 8 |
+                        crtc_[crtc_index::kStartAddressLow]);
+    }
+    // The page at display offset start as 0xAARRGGBB pixels, kWidth x
+    // height() (in text mode kWidth x 350 of black).
+    void renderPage(uint16_t start, uint32_t* out) const;
+    // The page at the CRTC start.
+    void renderShownPage(uint32_t* out) const { renderPage(startAddress(), out); }
     // One colour register of the DAC as 8-bit levels: 0xFFRRGGBB.
     uint32_t dacColour(uint8_t index) const;
     // The 16 attribute colours as shown: palette register, then DAC.
@@ -74,10 +84,15 @@ class Vga {
         return uint8_t(decodedPixels(word) >> (8 * (x & 7)));
     }
     uint8_t graphicsRegister(uint8_t index) const {
-        return (index & 0x0F) == 0x08 ? uint8_t(bitMask_) : uint8_t(gc_[index & 0x0F]);
+        index &= graphics_index::kCount - 1;
+        return index == graphics_index::kBitMask ? uint8_t(bitMask_) : uint8_t(gc_[index]);
     }
-    uint8_t sequencerRegister(uint8_t index) const { return uint8_t(seq_[index & 0x07]); }
-    uint8_t paletteRegister(uint8_t index) const { return attr_[index & 0x0F]; }
+    uint8_t sequencerRegister(uint8_t index) const {
+        return uint8_t(seq_[index & (sequencer_index::kCount - 1)]);
+    }
+    uint8_t paletteRegister(uint8_t index) const {
+        return attr_[index & (attribute_index::kPaletteCount - 1)];
+    }
 
     // A record of every CPU write to display memory, for tests that count
     // writes; off unless a vector is given.
@@ -135,17 +150,17 @@ class Vga {
     // state after every port write.
     // Graphics Controller (3CEh index, 3CFh data)
     uint32_t gcIndex_ = 0;
-    std::array<uint32_t, 16> gc_{};
+    std::array<uint32_t, graphics_index::kCount> gc_{};
     // Sequencer (3C4h index, 3C5h data)
     uint32_t seqIndex_ = 0;
-    std::array<uint32_t, 8> seq_{};
+    std::array<uint32_t, sequencer_index::kCount> seq_{};
     // CRT Controller (3D4h index, 3D5h data)
     uint8_t crtcIndex_ = 0;
-    std::array<uint8_t, 32> crtc_{};
+    std::array<uint8_t, crtc_index::kCount> crtc_{};
     // Attribute Controller (3C0h: index and data through one flip-flop)
     uint8_t attrIndex_ = 0;
     bool attrExpectData_ = false;
-    std::array<uint8_t, 32> attr_{};
+    std::array<uint8_t, attribute_index::kCount> attr_{};
     // DAC (3C7h read index, 3C8h write index, 3C9h data, 3 reads/writes per entry)
     std::array<std::array<uint8_t, 3>, 256> dac_{};
     uint8_t dacWriteIndex_ = 0, dacWriteComponent_ = 0;
@@ -168,7 +183,7 @@ class Vga {
     // matter, and no trace: the short write path.
     uint32_t setResetOnly_ = 0;  // a flag, held as a word like the registers
 
-    std::array<uint32_t, 16> shownColours_{};
+    std::array<uint32_t, attribute_index::kPaletteCount> shownColours_{};
 
     std::vector<MemoryWrite>* trace_ = nullptr;
 };
@@ -191,35 +206,35 @@ inline uint32_t planeBits(uint8_t fourBits) {
 inline void Vga::writeGraphicsRegister(uint8_t index, uint8_t value) {
     // The Bit Mask changes for nearly every pixel drawn: first, ahead of the
     // rest, and held only in its expanded form.
-    if (index == 0x08) {  // Bit Mask
+    if (index == graphics_index::kBitMask) {
         bitMask_ = value * 0x01010101u;
         return;
     }
     gc_[index] = value;
     switch (index) {
-        case 0x00:  // Set/Reset
+        case graphics_index::kSetReset:
             setReset_ = planeBits(value & 0x0F);
             break;
-        case 0x01:  // Enable Set/Reset
+        case graphics_index::kEnableSetReset:
             enableSetReset_ = planeBits(value & 0x0F);
             updateSetResetOnly();
             break;
-        case 0x02:  // Color Compare
+        case graphics_index::kColourCompare:
             colourCompare_ = planeBits(value & 0x0F);
             break;
-        case 0x03:  // Data Rotate
+        case graphics_index::kDataRotate:
             rotate_ = value & 0x07;
             function_ = (value >> 3) & 0x03;
             break;
-        case 0x04:  // Read Map Select
+        case graphics_index::kReadMapSelect:
             readShift_ = 8u * (value & 0x03);
             break;
-        case 0x05:  // Mode
+        case graphics_index::kMode:
             writeMode_ = value & 0x03;
             readMode_ = (value >> 3) & 0x01;
             updateSetResetOnly();
             break;
-        case 0x07:  // Color Don't Care
+        case graphics_index::kColourDontCare:
             colourCare_ = planeBits(value & 0x0F);
             break;
         default:
@@ -229,21 +244,21 @@ inline void Vga::writeGraphicsRegister(uint8_t index, uint8_t value) {
 
 inline void Vga::writeSequencerRegister(uint8_t index, uint8_t value) {
     seq_[index] = value;
-    if (index == 0x02) mapMask_ = planeBits(value & 0x0F);  // Map Mask
+    if (index == sequencer_index::kMapMask) mapMask_ = planeBits(value & 0x0F);
 }
 
 inline void Vga::writePort(uint16_t port, uint8_t value) {
     switch (port) {
-        case 0x3CE:
-            gcIndex_ = value & 0x0F;
+        case vga_port::kGraphicsIndex:
+            gcIndex_ = value & (graphics_index::kCount - 1);
             return;
-        case 0x3CF:
+        case vga_port::kGraphicsData:
             writeGraphicsRegister(gcIndex_, value);
             return;
-        case 0x3C4:
-            seqIndex_ = value & 0x07;
+        case vga_port::kSequencerIndex:
+            seqIndex_ = value & (sequencer_index::kCount - 1);
             return;
-        case 0x3C5:
+        case vga_port::kSequencerData:
             writeSequencerRegister(seqIndex_, value);
             return;
         default:

@@ -142,21 +142,11 @@ void HeadlessHost::pressKey(const ScriptedKey& key) {
 }
 
 void HeadlessHost::takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFirstFlip) {
+    // Until the first flip the display shows the page at start address 0,
+    // where every mode set leaves it; the flip may already have moved it.
+    const uint16_t start = beforeFirstFlip ? 0 : machine_->vga.startAddress();
     std::string error;
-    bool written;
-    if (beforeFirstFlip) {
-        // Until the first flip the display shows the page at start address 0,
-        // where every mode set leaves it; the flip may already have moved it.
-        pc::Vga before = machine_->vga;
-        before.writePort(0x3D4, 0x0C);
-        before.writePort(0x3D5, 0x00);
-        before.writePort(0x3D4, 0x0D);
-        before.writePort(0x3D5, 0x00);
-        written = pc::writeSnapshot(before, snapshot.file, error);
-    } else {
-        written = pc::writeSnapshot(machine_->vga, snapshot.file, error);
-    }
-    if (!written) {
+    if (!pc::writeSnapshot(machine_->vga, start, snapshot.file, error)) {
         std::fprintf(stderr, "yulemere: %s\n", error.c_str());
         snapshotFailed_ = true;
     }

@@ -44,7 +44,7 @@ TEST_F(SnapshotPattern, DecodesToTheColoursDrawn) {
 
     const std::string path = testing::TempDir() + "device_pattern.png";
     std::string error;
-    ASSERT_TRUE(pc::writeSnapshot(machine.vga, path, error)) << error;
+    ASSERT_TRUE(pc::writeSnapshot(machine.vga, machine.vga.startAddress(), path, error)) << error;
     pc::RgbImage image;
     ASSERT_TRUE(pc::readPng(path, image, error)) << error;
     std::remove(path.c_str());

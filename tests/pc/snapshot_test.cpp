@@ -25,7 +25,7 @@ class SnapshotTest : public ::testing::Test {
         const std::string file = path(name);
         std::string error;
         pc::RgbImage image;
-        EXPECT_TRUE(pc::writeSnapshot(m.vga, file, error)) << error;
+        EXPECT_TRUE(pc::writeSnapshot(m.vga, m.vga.startAddress(), file, error)) << error;
         EXPECT_TRUE(pc::readPng(file, image, error)) << error;
         std::remove(file.c_str());
         return image;
@@ -84,7 +84,7 @@ TEST_F(SnapshotTest, ReportsAFileThatCannotBeWritten) {
     open(bgi::VGAMED);
     const std::string file = path("no-such-directory/shot.png");
     std::string error;
-    EXPECT_FALSE(pc::writeSnapshot(m.vga, file, error));
+    EXPECT_FALSE(pc::writeSnapshot(m.vga, m.vga.startAddress(), file, error));
     EXPECT_NE(error.find(file), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     pc::RgbImage image;

@@ -42,7 +42,7 @@ TEST_F(SceneTest, SnapshotShowsTheTreeInTheSnow) {
 
     const std::string path = ::testing::TempDir() + "scene_snapshot.png";
     std::string error;
-    ASSERT_TRUE(pc::writeSnapshot(machine.vga, path, error)) << error;
+    ASSERT_TRUE(pc::writeSnapshot(machine.vga, machine.vga.startAddress(), path, error)) << error;
     pc::RgbImage image;
     ASSERT_TRUE(pc::readPng(path, image, error)) << error;
     ASSERT_EQ(image.width, 640);
