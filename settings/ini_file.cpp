@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "pc/runtime_text.h"
+#include "pc/unique_file.h"
 
 namespace settings {
 
@@ -50,23 +51,23 @@ void syncDirectory(const std::string& directory) {
 }
 
 // The new content of the settings file, built in memory with DOS line ends and
-// put in place whole: written to the temporary file, flushed to disk, then
-// renamed over the settings file in one step. Until the rename the settings
-// file is untouched, and on any failure the temporary file is removed.
+// put in place whole: written to a temporary file of its own, flushed to
+// disk, then renamed over the settings file in one step. Until the rename the
+// settings file is untouched, and on any failure the temporary file is
+// removed.
 class TemporaryFile {
   public:
-    // A file left at the name by an earlier run, or a link standing there, is
-    // removed first; the file is then created new, never through a link.
-    TemporaryFile(const std::string& path, std::optional<mode_t> mode) : path_(path) {
-        ::unlink(path_.c_str());
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ >= 0 && mode) ::fchmod(fd_, *mode);
+    // Beside the settings file, under a name no other run uses; created new,
+    // never through a link.
+    TemporaryFile(const std::string& stem, std::optional<mode_t> mode)
+        : file_(pc::createUniqueFile(stem)) {
+        if (file_.fd >= 0 && mode) ::fchmod(file_.fd, *mode);
     }
     ~TemporaryFile() { discard(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.fd >= 0; }
 
     // Text mode: every line end goes out as CR LF.
     void write(std::string_view text) {
@@ -77,12 +78,12 @@ class TemporaryFile {
     }
 
     bool commitOver(const std::string& target, const std::string& directory) {
-        if (fd_ < 0) return false;
-        const bool written = writeAll(fd_, content_) && ::fsync(fd_) == 0;
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        if (!written || !closed || ::rename(path_.c_str(), target.c_str()) != 0) {
-            ::unlink(path_.c_str());
+        if (file_.fd < 0) return false;
+        const bool written = writeAll(file_.fd, content_) && ::fsync(file_.fd) == 0;
+        const bool closed = ::close(file_.fd) == 0;
+        file_.fd = -1;
+        if (!written || !closed || ::rename(file_.path.c_str(), target.c_str()) != 0) {
+            ::unlink(file_.path.c_str());
             return false;
         }
         committed_ = true;
@@ -92,30 +93,35 @@ class TemporaryFile {
 
     void discard() {
         if (committed_) return;
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-            ::unlink(path_.c_str());
+        if (file_.fd >= 0) {
+            ::close(file_.fd);
+            file_.fd = -1;
+            ::unlink(file_.path.c_str());
         }
     }
 
   private:
-    std::string path_;
+    pc::UniqueFile file_;
     std::string content_;
-    int fd_ = -1;
     bool committed_ = false;
 };
 
+// The drive and directory of the program's own path, ending in its slash; a
+// bare program name leaves the current directory.
+std::string directoryOf(std::string_view programPath) {
+    const dos::PathParts parts = dos::fnsplit(programPath);
+    return parts.drive + parts.dir;
+}
+
 }  // namespace
 
-IniFile::IniFile(std::string_view programPath) {
-    // The directory keeps its final slash, so the names are formed by plain
-    // joining; a bare program name leaves the current directory.
-    const dos::PathParts parts = dos::fnsplit(programPath);
-    programDirectory_ = parts.drive + parts.dir;
-    settingsPath_ = programDirectory_ + std::string(baseName) + ".INI";
-    temporaryPath_ = programDirectory_ + std::string(baseName) + ".TMP";
-}
+// The directory keeps its final slash, so the names are formed by plain
+// joining.
+IniFile::IniFile(std::string_view programPath)
+    : settingsPath_(directoryOf(programPath) + std::string(baseName) + ".INI"),
+      temporaryPath_(directoryOf(programPath) + std::string(baseName) + ".TMP"),
+      programDirectory_(directoryOf(programPath)),
+      lock_(directoryOf(programPath) + std::string(baseName) + ".LCK") {}
 
 IniFile::~IniFile() {
     closeStream();
@@ -184,6 +190,11 @@ bool IniFile::readYesNo(SettingsKey key, Flag& value) {
 
 bool IniFile::updateKey(SettingsKey key, std::string_view text) {
     batchOpen_ = 0;  // so that the file is opened afresh, from its start
+    // Checked before the lock, so that nothing at all is made beside a file
+    // that is refused.
+    if (refused()) return false;
+    const FileLock::Scope lock(lock_);
+    removeLeftTemporaryFiles(lock);
     if (!openForReading()) return false;
 
     struct stat status {};
@@ -212,9 +223,9 @@ bool IniFile::updateKey(SettingsKey key, std::string_view text) {
         temporary.write(line);
         replaced = true;
     }
-    const bool readWhole = !std::ferror(file_);
+    const bool whole = readWhole();
     closeStream();
-    if (!replaced || !readWhole) return false;  // the temporary file is removed
+    if (!replaced || !whole) return false;  // the temporary file is removed
     return temporary.commitOver(settingsPath_, programDirectory_);
 }
 
@@ -257,25 +268,73 @@ void IniFile::clampFlag(Flag& field) {
 }
 
 bool IniFile::settingsFileExists() const {
-    return ::access(settingsPath_.c_str(), F_OK) == 0;
+    struct stat status {};
+    if (::stat(settingsPath_.c_str(), &status) != 0) return false;
+    return !(S_ISREG(status.st_mode) && status.st_size == 0);
 }
 
 bool IniFile::openStream() {
     closeStream();
-    file_ = std::fopen(settingsPath_.c_str(), "rb");
+    // Without blocking: opening a FIFO for reading would wait for a writer.
+    const int fd = ::open(settingsPath_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        refused();  // a socket cannot be opened at all
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        refused();
+        return false;
+    }
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) ::close(fd);
+    bytesRead_ = 0;
     return file_ != nullptr;
 }
 
 bool IniFile::createFile(std::string_view content) {
+    if (refused()) return false;
+    const FileLock::Scope lock(lock_);
+    removeLeftTemporaryFiles(lock);
+    // Two first runs at once: the one that comes second keeps the other's file.
+    if (settingsFileExists()) return true;
     TemporaryFile temporary(temporaryPath_, std::nullopt);
     if (!temporary.isOpen()) return false;
     temporary.write(content);
     return temporary.commitOver(settingsPath_, programDirectory_);
 }
 
+bool IniFile::refused() {
+    struct stat status {};
+    if (::stat(settingsPath_.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return false;
+    if (!refusalReported_)
+        std::fprintf(stderr,
+                     "yulemere: %s is not a regular file: the default settings are used and "
+                     "nothing is written there\n",
+                     settingsPath_.c_str());
+    refusalReported_ = true;
+    return true;
+}
+
+void IniFile::removeLeftTemporaryFiles(const FileLock::Scope& lock) {
+    // Only while holding the lock: every run that writes a temporary file
+    // holds it until the file is renamed or removed.
+    if (!lock.held() || leftFilesRemoved_) return;
+    leftFilesRemoved_ = true;
+    pc::removeLeftUniqueFiles(temporaryPath_);
+}
+
 void IniFile::closeStream() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+}
+
+int IniFile::nextByte() {
+    if (bytesRead_ >= maxFileSize) return EOF;
+    const int c = std::getc(file_);
+    if (c != EOF) ++bytesRead_;
+    return c;
 }
 
 // Text mode as the DOS runtime reads it: a CR just before a line end is
@@ -284,19 +343,26 @@ bool IniFile::readPiece(std::string& piece) {
     piece.clear();
     if (file_ == nullptr) return false;
     while (piece.size() < pieceLength) {
-        int c = std::getc(file_);
+        int c = nextByte();
         if (c == EOF) break;
         if (c == '\r') {
-            const int next = std::getc(file_);
-            if (next == '\n')
+            const int next = nextByte();
+            if (next == '\n') {
                 c = '\n';
-            else if (next != EOF)
+            } else if (next != EOF) {
                 std::ungetc(next, file_);
+                --bytesRead_;
+            }
         }
         piece.push_back(char(c));
         if (c == '\n') break;
     }
     return !piece.empty();
+}
+
+bool IniFile::readWhole() {
+    return file_ != nullptr && !std::ferror(file_) &&
+           (bytesRead_ < maxFileSize || std::getc(file_) == EOF);
 }
 
 }  // namespace settings

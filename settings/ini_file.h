@@ -1,12 +1,19 @@
 // The program's settings file as a store of key=value lines: where the file
-// and its temporary file are, finding one key's value, reading values as
+// and its temporary files are, finding one key's value, reading values as
 // numbers or y/n flags, and replacing one key's value by copying the file
-// through the temporary file. What the file holds and which keys are loaded
+// through a temporary file. What the file holds and which keys are loaded
 // and saved is left to the derived class.
 //
 // The file is a DOS text file: lines end in CR LF on disk. It is read in text
 // mode (a CR before a line end is dropped, so LF-only files read the same) and
 // written with CR LF line ends.
+//
+// Two runs may share the file (a screen-blanker run and a desktop run). Each
+// rewrite reads the current file, writes a temporary file of its own and
+// renames it over the settings file while it holds the lock on yulmr.LCK
+// beside it, so that no run sees another's half-written file or undoes its
+// update with an older copy. Reading needs no lock: the file is only ever
+// replaced whole.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/file_lock.h"
 #include "settings/settings.h"
 
 namespace settings {
@@ -27,9 +35,13 @@ class IniFile {
     static constexpr size_t valueLength = 48;
     // Longest rewritten key line, its line end included.
     static constexpr size_t rewrittenLineLength = 59;
+    // No settings file is that large: reading stops there, and a file that
+    // goes on beyond it is never rewritten (the rewrite would cut it).
+    static constexpr size_t maxFileSize = 1024 * 1024;
 
-    // The settings file is yulmr.INI, and its temporary file yulmr.TMP, in the
-    // directory of programPath (the path under which the program was started).
+    // The settings file is yulmr.INI, its lock file yulmr.LCK, and its
+    // temporary files yulmr.TMP.<pid>.<random>, in the directory of
+    // programPath (the path under which the program was started).
     explicit IniFile(std::string_view programPath);
     virtual ~IniFile();
     IniFile(const IniFile&) = delete;
@@ -67,10 +79,11 @@ class IniFile {
     // leaves the flag as it was (the key still counts as found).
     bool readYesNo(SettingsKey key, Flag& value);
 
-    // Replaces the value of the first key line for key by text, through the
+    // Replaces the value of the first key line for key by text, through a
     // temporary file, which then takes the settings file's place in one step.
     // A key the file lacks is never added: the file stays as it was. True when
     // the settings file was replaced; on any failure it is left as it was.
+    // Temporary files that runs which have ended left behind are removed.
     bool updateKey(SettingsKey key, std::string_view text);
     void writeLong(SettingsKey key, int32_t value);
     void writeInt(SettingsKey key, int16_t value);
@@ -85,29 +98,51 @@ class IniFile {
     static void clampFlag(Flag& field);
 
     const std::string& settingsPath() const { return settingsPath_; }
+    // The stem of the temporary files: each rewrite writes its own, named by
+    // the stem, the run's pid and six random letters or digits.
     const std::string& temporaryPath() const { return temporaryPath_; }
+    const std::string& lockPath() const { return lock_.path(); }
     // Ends in a slash, or is empty when the program path names no directory.
     const std::string& programDirectory() const { return programDirectory_; }
 
   protected:
     bool batchOpen() const { return batchOpen_ != 0; }
+    // Whether there is a settings file to read. An empty file holds nothing
+    // to keep and counts as missing; anything that is not a regular file
+    // counts as present, and is then refused by openStream.
     bool settingsFileExists() const;
     // Opens the settings file for reading from its start, closing any stream
-    // held before.
+    // held before. Anything that is not a regular file (FIFO, device, socket,
+    // directory) is refused without blocking on it, with one line on stderr.
     bool openStream();
-    // Writes content as the settings file, whole or not at all.
+    // Writes content as the settings file, whole or not at all, unless
+    // another run has written one meanwhile.
     bool createFile(std::string_view content);
 
   private:
     void closeStream();
-    // One piece of the settings file in text mode; false at the end of it.
+    // Says once on stderr that the settings file is refused. True when the
+    // path names something that is not a regular file.
+    bool refused();
+    // Under the lock: the temporary files of runs that have ended, once.
+    void removeLeftTemporaryFiles(const FileLock::Scope& lock);
+    int nextByte();
+    // One piece of the settings file in text mode; false at the end of it, or
+    // at maxFileSize.
     bool readPiece(std::string& piece);
+    // Whether the whole file was read: no read error and nothing beyond
+    // maxFileSize.
+    bool readWhole();
 
     std::FILE* file_ = nullptr;
+    size_t bytesRead_ = 0;
     int16_t batchOpen_ = 0;
     std::string settingsPath_;
     std::string temporaryPath_;
     std::string programDirectory_;
+    FileLock lock_;
+    bool refusalReported_ = false;
+    bool leftFilesRemoved_ = false;
 };
 
 }  // namespace settings

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "settings/file_lock.h"
 #include "test_support.h"
 
 namespace settings {
@@ -15,6 +17,7 @@ using testing::dosText;
 using testing::exists;
 using testing::readFile;
 using testing::TempDir;
+using testing::temporaryFiles;
 using testing::writeFile;
 
 // The store on its own: opens whatever file stands at the settings path and
@@ -153,7 +156,9 @@ TEST_F(IniFileTest, FindValueTakesTheTrimmedTextAfterTheFirstEquals) {
 
 TEST_F(IniFileTest, PiecesOfLongLinesAreLinesOfTheirOwn) {
     // The second piece of a 60-character comment line starts with the key.
-    writeSettings(";" + std::string(48, '-') + "zoom=90\r\n");
+    std::string line(49, '-');
+    line.front() = ';';
+    writeSettings(line + "zoom=90\r\n");
     std::string value;
     ASSERT_TRUE(ini.findValue(SettingsKey::zoom, value));
     EXPECT_EQ(value, "90");
@@ -255,7 +260,7 @@ TEST_F(IniFileTest, NoFileMeansNotFoundAndNoBatch) {
     EXPECT_FALSE(ini.beginBatch());
     EXPECT_FALSE(ini.updateKey(SettingsKey::zoom, "1"));
     EXPECT_FALSE(exists(ini.settingsPath()));
-    EXPECT_FALSE(exists(ini.temporaryPath()));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
 TEST_F(IniFileTest, UpdateKeyRewritesTheFirstKeyLineOnly) {
@@ -297,7 +302,7 @@ TEST_F(IniFileTest, UpdateKeyRewritesTheFirstKeyLineOnly) {
         const bool replaced = ini.updateKey(c.key, c.text);
         EXPECT_EQ(replaced, !c.expected.empty()) << c.name;
         EXPECT_EQ(settingsBytes(), c.expected.empty() ? c.file : c.expected) << c.name;
-        EXPECT_FALSE(exists(ini.temporaryPath())) << c.name;
+        EXPECT_TRUE(temporaryFiles(dir.path()).empty()) << c.name;
     }
 }
 
@@ -324,7 +329,17 @@ TEST_F(IniFileTest, AnUpdateInsideABatchReadsTheWholeFile) {
     EXPECT_EQ(value, "2");
 }
 
-TEST_F(IniFileTest, TheTemporaryFileIsNeverWrittenThroughALink) {
+// A pid that no process has: a child that has ended and been reaped.
+pid_t endedPid() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(IniFileTest, EachRewriteWritesATemporaryFileOfItsOwn) {
+    // What stands at the bare stem, where earlier versions wrote, is no
+    // obstacle and is left alone: a link to another file, then a directory.
     const std::string victim = dir.file("victim");
     writeFile(victim, "precious\n");
     ASSERT_EQ(symlink(victim.c_str(), ini.temporaryPath().c_str()), 0);
@@ -332,15 +347,64 @@ TEST_F(IniFileTest, TheTemporaryFileIsNeverWrittenThroughALink) {
     EXPECT_TRUE(ini.updateKey(SettingsKey::zoom, "90"));
     EXPECT_EQ(readFile(victim), "precious\n");
     EXPECT_EQ(settingsBytes(), "zoom=90\r\n");
-    EXPECT_FALSE(exists(ini.temporaryPath()));
+    std::filesystem::remove(ini.temporaryPath());
+    std::filesystem::create_directories(dir.path() / "yulmr.TMP" / "inside");
+    EXPECT_TRUE(ini.updateKey(SettingsKey::zoom, "91"));
+    EXPECT_EQ(settingsBytes(), "zoom=91\r\n");
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{"yulmr.TMP"});
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "yulmr.TMP" / "inside"));
 }
 
-TEST_F(IniFileTest, AStaleTemporaryFileIsReplaced) {
-    writeFile(ini.temporaryPath(), "left over from a crash\r\n");
+TEST_F(IniFileTest, OnlyTemporaryFilesOfEndedRunsAreCleanedUp) {
+    const std::string ended = std::to_string(endedPid());
+    const std::string alive = std::to_string(getppid());
+    const std::vector<std::string> removed{"yulmr.TMP." + ended + ".aB3xY9"};
+    const std::vector<std::string> kept{
+        "yulmr.TMP." + alive + ".aB3xY9",   // a run that may be writing it now
+        "yulmr.TMP." + ended + ".aB3xY",    // not the pattern: five characters
+        "yulmr.TMP." + ended + ".aB3-Y9",   // nor this
+        "yulmr.TMP.x" + ended + ".aB3xY9",  // nor this
+        "yulmr.TMP.notes",
+        "yulmr.TMP",
+        "other.TMP." + ended + ".aB3xY9",
+    };
+    for (const std::string& name : removed) writeFile(dir.file(name), "left by a killed run");
+    for (const std::string& name : kept) writeFile(dir.file(name), "not ours to remove");
+    // Of the pattern, but not a regular file.
+    const std::string link = "yulmr.TMP." + ended + ".link00";
+    ASSERT_EQ(symlink(dir.file("settings").c_str(), dir.file(link).c_str()), 0);
     writeSettings("zoom=75\r\n");
     EXPECT_TRUE(ini.updateKey(SettingsKey::zoom, "90"));
+    for (const std::string& name : removed) EXPECT_FALSE(exists(dir.file(name))) << name;
+    for (const std::string& name : kept) EXPECT_EQ(readFile(dir.file(name)), "not ours to remove");
+    EXPECT_TRUE(exists(dir.file(link)));
+}
+
+TEST_F(IniFileTest, RewritesHoldTheLockBesideTheFile) {
+    EXPECT_EQ(ini.lockPath(), dir.file("yulmr.LCK"));
+    writeSettings("zoom=75\r\n");
+    // Another run holds the lock for a while; the rewrite waits for it.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        FileLock lock(ini.lockPath());
+        if (!lock.acquire()) _exit(1);
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        usleep(200 * 1000);
+        writeFile(dir.file("yulmr.INI"), "zoom=1\r\n");  // its own rewrite
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(ini.updateKey(SettingsKey::zoom, "90"));
+    int status = 0;
+    waitpid(holder, &status, 0);
+    EXPECT_EQ(status, 0);
+    // Read after the other run let go: its update is not undone.
     EXPECT_EQ(settingsBytes(), "zoom=90\r\n");
-    EXPECT_FALSE(exists(ini.temporaryPath()));
+    close(ready[0]);
+    close(ready[1]);
 }
 
 TEST_F(IniFileTest, AnUpdateKeepsTheFilesPermissions) {
@@ -350,15 +414,6 @@ TEST_F(IniFileTest, AnUpdateKeepsTheFilesPermissions) {
     struct stat status {};
     ASSERT_EQ(stat(ini.settingsPath().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-}
-
-TEST_F(IniFileTest, NoTemporaryFileMeansNoChange) {
-    // A directory at the temporary name cannot be replaced by a file.
-    std::filesystem::create_directories(dir.path() / "yulmr.TMP" / "inside");
-    writeSettings("zoom=75\r\n");
-    EXPECT_FALSE(ini.updateKey(SettingsKey::zoom, "90"));
-    EXPECT_EQ(settingsBytes(), "zoom=75\r\n");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "yulmr.TMP" / "inside"));
 }
 
 TEST_F(IniFileTest, AFailedRenameLeavesTheOldFileWhole) {
@@ -376,7 +431,31 @@ TEST_F(IniFileTest, AFailedRenameLeavesTheOldFileWhole) {
     EXPECT_FALSE(ini.updateKey(SettingsKey::zoom, "90"));
     EXPECT_EQ(readFile(kept), original);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "yulmr.INI" / "inside"));
-    EXPECT_FALSE(exists(ini.temporaryPath()));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
+}
+
+TEST_F(IniFileTest, AFileFarLargerThanAnySettingsFileIsReadOnlyToItsBound) {
+    std::string filler(1024, '.');  // a comment line of 1 KiB
+    filler.front() = ';';
+    filler.replace(1022, 2, "\r\n");
+    std::string big = "zoom=75\r\n";
+    while (big.size() < IniFile::maxFileSize) big += filler;
+    big += "pitch=5\r\n";
+    writeSettings(big);
+    std::string value;
+    EXPECT_TRUE(ini.findValue(SettingsKey::zoom, value));
+    EXPECT_FALSE(ini.findValue(SettingsKey::pitch, value));  // beyond the bound
+    // A rewrite would cut the file at the bound: it is refused.
+    EXPECT_FALSE(ini.updateKey(SettingsKey::zoom, "90"));
+    EXPECT_EQ(settingsBytes(), big);
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
+    // Exactly at the bound the file is whole.
+    big.resize(IniFile::maxFileSize - 2);
+    big += "\r\n";
+    writeSettings(big);
+    EXPECT_TRUE(ini.updateKey(SettingsKey::zoom, "90"));
+    EXPECT_EQ(settingsBytes().substr(0, 9), "zoom=90\r\n");
+    EXPECT_EQ(settingsBytes().size(), big.size());
 }
 
 TEST(IniFileUnwritable, ADirectoryThatCannotBeReachedChangesNothing) {

@@ -18,6 +18,7 @@ using testing::dosText;
 using testing::exists;
 using testing::readFile;
 using testing::TempDir;
+using testing::temporaryFiles;
 using testing::withLine;
 using testing::writeFile;
 
@@ -39,7 +40,7 @@ class SettingsFileTest : public ::testing::Test {
 TEST_F(SettingsFileTest, TheFirstWriteCreatesTheDefaultFile) {
     file.writeYesNo(SettingsKey::running, 1);
     EXPECT_EQ(settingsBytes(), dosText(withLine(defaultFile, "running=n", "running=y")));
-    EXPECT_FALSE(exists(file.temporaryPath()));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
 TEST_F(SettingsFileTest, LoadingWithoutAFileCreatesItAndKeepsTheDefaults) {
@@ -225,7 +226,10 @@ TEST_F(SettingsFileTest, LoadFollowsTheReadingRules) {
         snapshot = Settings{};
         EXPECT_TRUE(file.load());
         EXPECT_EQ(live, c.expected) << c.name;
-        EXPECT_EQ(settingsBytes(), c.file) << c.name << ": load changed the file";
+        // An empty file holds nothing to keep: it is replaced by the default
+        // file, as a missing one is.
+        EXPECT_EQ(settingsBytes(), c.file.empty() ? dosText(defaultFile) : c.file)
+            << c.name << ": load changed the file";
     }
 }
 
@@ -253,7 +257,7 @@ TEST_F(SettingsFileTest, SaveWritesOnlyTheChangedValues) {
     EXPECT_EQ(settingsBytes(),
               withLine(withLine(withLine(mine, "zoom=90", "zoom=150"), "title=n", "title=y"),
                        "pitch=1500", "pitch=0"));
-    EXPECT_FALSE(exists(file.temporaryPath()));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
 TEST_F(SettingsFileTest, SaveTakesTheViewersPosition) {
@@ -323,7 +327,7 @@ TEST_F(SettingsRun, ALoneZoomLineStaysAlone) {
         s.branches = 30;
     });
     EXPECT_EQ(settingsBytes(), "zoom=90\r\n");
-    EXPECT_FALSE(exists(file.temporaryPath()));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
 TEST_F(SettingsRun, ARunningMarkLeftByAKilledRunChangesNothing) {

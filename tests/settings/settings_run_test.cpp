@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -22,14 +24,18 @@ using testing::dosText;
 using testing::exists;
 using testing::readFile;
 using testing::TempDir;
+using testing::temporaryFiles;
 using testing::withLine;
 using testing::writeFile;
 
 // Runs the binary with programPath as its own path and returns its exit
-// status, or -1 when it did not end in time (it is killed then).
+// status, or -1 when it did not end in time (it is killed then). With a
+// launcher (such as setpriv and its options), the launcher runs the program
+// found at programPath.
 int runProgram(const std::string& programPath, const std::vector<std::string>& arguments,
-               const std::string& workDirectory) {
-    std::vector<std::string> storage{programPath};
+               const std::string& workDirectory, const std::vector<std::string>& launcher = {}) {
+    std::vector<std::string> storage = launcher;
+    storage.push_back(programPath);
     storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : storage) argv.push_back(a.data());
@@ -42,7 +48,10 @@ int runProgram(const std::string& programPath, const std::vector<std::string>& a
         dup2(null, 1);
         dup2(null, 2);
         if (chdir(workDirectory.c_str()) != 0) _exit(126);
-        execv(YULEMERE_BINARY, argv.data());
+        if (launcher.empty())
+            execv(YULEMERE_BINARY, argv.data());
+        else
+            execvp(argv[0], argv.data());
         _exit(127);
     }
     if (pid < 0) return -1;
@@ -77,7 +86,7 @@ class SettingsRunTest : public ::testing::Test {
 TEST_F(SettingsRunTest, AFirstRunLeavesTheDefaultFileWithRunningOff) {
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(iniBytes(), dosText(defaultFile));
-    EXPECT_FALSE(exists(dir.file("yulmr.TMP")));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
 TEST_F(SettingsRunTest, BoundedAndUnreadableValuesAreWrittenBackAfterOneRun) {
@@ -138,7 +147,7 @@ TEST_F(SettingsRunTest, ALoneZoomLineStaysAlone) {
     writeFile(iniPath(), "zoom=90\r\n");
     ASSERT_EQ(run({"-T0"}), 0);
     EXPECT_EQ(iniBytes(), "zoom=90\r\n");
-    EXPECT_FALSE(exists(dir.file("yulmr.TMP")));
+    EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
 TEST_F(SettingsRunTest, ADirectoryThatCannotBeWrittenChangesNothingAndTheRunGoesOn) {
@@ -150,12 +159,34 @@ TEST_F(SettingsRunTest, ADirectoryThatCannotBeWrittenChangesNothingAndTheRunGoes
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-TEST_F(SettingsRunTest, NoTemporaryFileLeavesTheSettingsFileWhole) {
+// A read-only folder: nothing can be written beside the program. Permissions
+// do not bind root, so as root the program runs as the unprivileged uid 65534;
+// the folder, under /tmp, and the copy of the program are open to it.
+TEST(SettingsRunReadOnly, TheFileStaysAsItWasAndTheRunGoesOn) {
+    std::string folder = "/tmp/yulmr-ro-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path dir = folder;
+    const std::string program = (dir / "yulemere").string();
+    std::filesystem::copy_file(YULEMERE_BINARY, program);
     const std::string edited = dosText(withLine(defaultFile, "zoom=75", "zoom=500"));
-    writeFile(iniPath(), edited);
-    std::filesystem::create_directories(dir.path() / "yulmr.TMP" / "inside");
-    ASSERT_EQ(run({"-T0"}), 0);
-    EXPECT_EQ(iniBytes(), edited);
+    writeFile((dir / "yulmr.INI").string(), edited);
+    chmod((dir / "yulmr.INI").c_str(), 0644);
+    chmod(program.c_str(), 0755);
+    chmod(folder.c_str(), 0555);
+    std::vector<std::string> launcher;
+    if (geteuid() == 0)
+        launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+
+    EXPECT_EQ(runProgram(program, {"--headless", "--frames=3", "-T0"}, folder, launcher), 0);
+    EXPECT_EQ(readFile((dir / "yulmr.INI").string()), edited);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"yulemere", "yulmr.INI"}));
+
+    chmod(folder.c_str(), 0700);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "pc/unique_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+
+namespace pc {
+
+namespace {
+
+constexpr size_t kRandomLength = 6;
+constexpr char kRandomCharacters[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kAttempts = 100;
+
+bool isRandomCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The folder of stem ("" for the current one) and its last part.
+void splitStem(const std::string& stem, std::string& folder, std::string& name) {
+    const size_t slash = stem.rfind('/');
+    folder = slash == std::string::npos ? "" : stem.substr(0, slash + 1);
+    name = slash == std::string::npos ? stem : stem.substr(slash + 1);
+}
+
+bool runHasEnded(pid_t pid) {
+    return pid != getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+UniqueFile createUniqueFile(const std::string& stem, mode_t mode) {
+    std::random_device source;
+    std::uniform_int_distribution<size_t> pick(0, sizeof kRandomCharacters - 2);
+    const std::string prefix = stem + "." + std::to_string(getpid()) + ".";
+    UniqueFile file;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string path = prefix;
+        for (size_t i = 0; i < kRandomLength; ++i) path.push_back(kRandomCharacters[pick(source)]);
+        // O_EXCL also refuses a link standing at the name.
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            file.fd = fd;
+            file.path = std::move(path);
+            return file;
+        }
+        if (errno != EEXIST) break;
+    }
+    return file;
+}
+
+bool isUniqueFileName(const std::string& name, const std::string& stemName, pid_t& pid) {
+    if (name.size() <= stemName.size() + 1 || name.compare(0, stemName.size(), stemName) != 0 ||
+        name[stemName.size()] != '.')
+        return false;
+    const std::string rest = name.substr(stemName.size() + 1);
+    const size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || dot > 10 || rest.size() - dot - 1 != kRandomLength)
+        return false;
+    uint64_t value = 0;
+    for (size_t i = 0; i < dot; ++i) {
+        if (rest[i] < '0' || rest[i] > '9') return false;
+        value = value * 10 + uint64_t(rest[i] - '0');
+    }
+    for (size_t i = dot + 1; i < rest.size(); ++i)
+        if (!isRandomCharacter(rest[i])) return false;
+    if (value == 0 || value > uint64_t(INT32_MAX)) return false;
+    pid = pid_t(value);
+    return true;
+}
+
+void removeLeftUniqueFiles(const std::string& stem) {
+    std::string folder, stemName;
+    splitStem(stem, folder, stemName);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        pid_t pid = 0;
+        if (!isUniqueFileName(entry->d_name, stemName, pid) || !runHasEnded(pid)) continue;
+        struct stat status {};
+        if (::fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode))
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace pc
