@@ -1,11 +1,22 @@
-// Fuzzes the settings file reader and the rewrite of one key.
+// Fuzzes the settings file reader, the rewrite of one key and the creation
+// of the default file, with failures of write, fsync and rename injected.
 //
 // Input: one byte choosing the key, one byte giving the length of the new
-// value, the value, then the file's bytes. Checks that loading neither crashes
-// nor touches the file and leaves every bounded field in range, and that an
-// update changes nothing but the one value: the file read in text mode is the
-// same before and after except for the first key line of the key, and is left
-// byte for byte as it was when no line carries the key.
+// value, one byte choosing the failure, the value, then the file's bytes.
+// Checks that loading neither crashes nor touches the file (an empty one
+// becomes the default file) and leaves every bounded field in range, and that
+// an update changes nothing but the one value: the file read in text mode is
+// the same before and after except for the first key line of the key, and is
+// left byte for byte as it was when no line carries the key or the update
+// failed. No temporary file is ever left behind.
+//
+// The failure byte: bits 0-1 the call that fails (0 none, 1 write, 2 fsync,
+// 3 rename), bits 2-4 which of those calls fails (0 the first); bit 7 drives
+// the creation of the default file instead, over an empty file when bit 6 is
+// set and where there is none otherwise.
+#include <dirent.h>
+#include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,6 +29,52 @@
 #include <vector>
 
 #include "settings/settings_file.h"
+
+// The injected failure. The fuzzer is linked with --wrap for write, fsync and
+// rename, so that every call of the program's code comes through here.
+struct Injection {
+    enum Call { none, write, fsync, rename };
+    Call call = none;
+    int failAt = 0;  // which call of that kind fails, 0 the first
+    int seen = 0;
+    bool failed = false;
+
+    bool failsNow(Call c) {
+        if (c != call || failed) return false;
+        if (seen++ != failAt) return false;
+        failed = true;
+        return true;
+    }
+};
+Injection injection;
+
+extern "C" {
+ssize_t __real_write(int fd, const void* buffer, size_t count);
+int __real_fsync(int fd);
+int __real_rename(const char* from, const char* to);
+
+ssize_t __wrap_write(int fd, const void* buffer, size_t count) {
+    if (injection.failsNow(Injection::write)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return __real_write(fd, buffer, count);
+}
+int __wrap_fsync(int fd) {
+    if (injection.failsNow(Injection::fsync)) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_fsync(fd);
+}
+int __wrap_rename(const char* from, const char* to) {
+    if (injection.failsNow(Injection::rename)) {
+        errno = EXDEV;
+        return -1;
+    }
+    return __real_rename(from, to);
+}
+}
 
 namespace {
 
@@ -97,6 +154,57 @@ bool isKeyLine(const std::string& piece, SettingsKey key) {
     return true;
 }
 
+bool temporaryFilesLeft(const std::string& directory) {
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir))
+        found = found || std::string(entry->d_name).rfind("yulmr.TMP", 0) == 0;
+    closedir(dir);
+    return found;
+}
+
+// The file as the program writes it: CR LF line ends.
+std::string dosText(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string withRunning(std::string text) {
+    const std::string from = "running=n";
+    text.replace(text.find(from), from.size(), "running=y");
+    return text;
+}
+
+// The default file's creation, through the first write of a run, with a
+// failure injected: afterwards there is what stood there before, the whole
+// default file, or the default file with the write done.
+void createDefaultFile(SettingsFile& file, bool overEmptyFile) {
+    const std::string& path = file.settingsPath();
+    if (overEmptyFile) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc);
+    } else {
+        unlink(path.c_str());
+    }
+    const std::string defaults = dosText(SettingsFile::defaultContent());
+    file.writeYesNo(SettingsKey::running, 1);
+    injection.call = Injection::none;
+    const bool present = access(path.c_str(), F_OK) == 0;
+    const std::string after = readAll(path);
+    check(!temporaryFilesLeft(workDirectory()), "no temporary file is left");
+    if (!present) {
+        check(!overEmptyFile, "an empty file is replaced, never removed");
+        return;
+    }
+    check((overEmptyFile && after.empty()) || after == defaults || after == withRunning(defaults),
+          "the default file is whole or not there");
+    if (!injection.failed) check(after == withRunning(defaults), "the default file is written");
+}
+
 template <typename T>
 bool within(T value, settings::Bounds<T> bounds) {
     return value >= bounds.min && value <= bounds.max;
@@ -105,24 +213,37 @@ bool within(T value, settings::Bounds<T> bounds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2) return 0;
+    if (size < 3) return 0;
     const auto key = static_cast<SettingsKey>(data[0] % settings::settingsKeyCount);
-    const size_t textLength = std::min<size_t>(data[1] % 80, size - 2);
-    const std::string text(reinterpret_cast<const char*>(data) + 2, textLength);
-    const std::string original(reinterpret_cast<const char*>(data) + 2 + textLength,
-                               size - 2 - textLength);
+    const size_t textLength = std::min<size_t>(data[1] % 80, size - 3);
+    const uint8_t failure = data[2];
+    const std::string text(reinterpret_cast<const char*>(data) + 3, textLength);
+    const std::string original(reinterpret_cast<const char*>(data) + 3 + textLength,
+                               size - 3 - textLength);
 
     const std::string program = workDirectory() + "/yulemere";
     Settings live;
     Settings snapshot;
     SettingsFile file(program, live, snapshot);
+    injection = Injection{};
+    injection.call = static_cast<Injection::Call>(failure & 3);
+    injection.failAt = (failure >> 2) & 7;
+    if (failure & 0x80) {
+        createDefaultFile(file, (failure & 0x40) != 0);
+        return 0;
+    }
+    const Injection armed = injection;
+    injection.call = Injection::none;
     {
         std::ofstream out(file.settingsPath(), std::ios::binary | std::ios::trunc);
         out << original;
     }
 
     check(file.load(), "load returns true");
-    check(readAll(file.settingsPath()) == original, "load leaves the file alone");
+    // An empty file holds nothing to keep: it becomes the default file.
+    const std::string loaded =
+        original.empty() ? dosText(SettingsFile::defaultContent()) : original;
+    check(readAll(file.settingsPath()) == loaded, "load leaves the file alone");
     check(within(live.zoom, settings::zoomBounds) && within(live.pitch, settings::pitchBounds) &&
               within(live.max_flakes, settings::maxFlakesBounds) &&
               within(live.snow_speed, settings::snowSpeedBounds) &&
@@ -136,19 +257,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string value;
     if (file.findValue(key, value)) check(value.size() <= IniFile::valueLength, "value length");
 
-    const std::vector<std::string> before = pieces(textMode(original));
+    const std::vector<std::string> before = pieces(textMode(loaded));
     size_t hit = 0;
     while (hit < before.size() && !isKeyLine(before[hit], key)) ++hit;
 
+    injection = armed;
     const bool replaced = file.updateKey(key, text);
+    injection.call = Injection::none;
     const std::string after = readAll(file.settingsPath());
-    check(access(file.temporaryPath().c_str(), F_OK) != 0, "no temporary file is left");
+    check(!temporaryFilesLeft(workDirectory()), "no temporary file is left");
     if (hit == before.size()) {
         check(!replaced, "an absent key replaces nothing");
-        check(after == original, "an absent key leaves the file byte for byte");
+        check(after == loaded, "an absent key leaves the file byte for byte");
         return 0;
     }
-    check(replaced, "a present key is replaced");
+    if (!replaced) {
+        check(injection.failed, "a present key is replaced");
+        check(after == loaded, "a failed update leaves the old file whole");
+        return 0;
+    }
 
     std::string line = before[hit].substr(0, before[hit].find('=') + 1);
     line +=
