@@ -73,9 +73,9 @@ void BM_FastLines(benchmark::State& state) {
         lines.push_back(
             {320, 60, int16_t(320 + std::lround(c * scale)), int16_t(60 + std::lround(s * scale))});
     }
-    int colour = 0;
+    int16_t colour = 0;
     for (auto _ : state) {
-        colour = (colour + 1) & 15;
+        colour = int16_t((colour + 1) & 15);
         for (const Line& l : lines) device::drawFastLine(l.x1, l.y1, l.x2, l.y2, colour, 0);
         device::resetGraphicsRegisters();
     }

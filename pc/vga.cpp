@@ -135,11 +135,11 @@ uint8_t Vga::readPort(uint16_t port) {
         case vga_port::kAttributeRead:
             return attr_[attrIndex_];
         case vga_port::kSequencerIndex:
-            return seqIndex_;
+            return uint8_t(seqIndex_);
         case vga_port::kSequencerData:
-            return seq_[seqIndex_];
+            return uint8_t(seq_[seqIndex_]);
         case vga_port::kGraphicsIndex:
-            return gcIndex_;
+            return uint8_t(gcIndex_);
         case vga_port::kGraphicsData:
             return graphicsRegister(uint8_t(gcIndex_));
         case vga_port::kDacData:

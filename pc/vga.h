@@ -253,13 +253,13 @@ inline void Vga::writePort(uint16_t port, uint8_t value) {
             gcIndex_ = value & (graphics_index::kCount - 1);
             return;
         case vga_port::kGraphicsData:
-            writeGraphicsRegister(gcIndex_, value);
+            writeGraphicsRegister(uint8_t(gcIndex_), value);
             return;
         case vga_port::kSequencerIndex:
             seqIndex_ = value & (sequencer_index::kCount - 1);
             return;
         case vga_port::kSequencerData:
-            writeSequencerRegister(seqIndex_, value);
+            writeSequencerRegister(uint8_t(seqIndex_), value);
             return;
         default:
             writeOtherPort(port, value);

@@ -97,11 +97,11 @@ TEST_P(KeyTranslation, GivesItsValueAndCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
+                         [](const testing::TestParamInfo<KeyCase>& testCase) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
+                             for (const char* p = testCase.param.name; *p; ++p)
                                  name += std::isalnum(uint8_t(*p)) ? *p : '_';
-                             return name + "_" + std::to_string(info.index);
+                             return name + "_" + std::to_string(testCase.index);
                          });
 
 TEST(KeyTranslation, ShiftStateBits) {

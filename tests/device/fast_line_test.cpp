@@ -127,12 +127,13 @@ TEST_P(FastLineCases, XorTwiceRestoresTheScreen) {
     EXPECT_EQ(page(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, FastLineCases, ::testing::ValuesIn(kLines), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name)
-        if (ch == ' ' || ch == '-') ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Lines, FastLineCases, ::testing::ValuesIn(kLines),
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ' || ch == '-') ch = '_';
+                             return name;
+                         });
 
 struct ClipCase {
     const char* what;

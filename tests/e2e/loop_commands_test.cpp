@@ -229,7 +229,7 @@ TEST_P(CommandLimits, StopAtTheLimitWithTheRangeMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandLimits, testing::ValuesIn(kLimitCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The flake count is not saved: its panel shows it.
 TEST(CommandLimits, ReduceSnowStopsAt50AndAddSnowAtMaxFlakes) {
@@ -285,7 +285,7 @@ TEST_P(UpdownEnabled, OffAfterAViewerMoveNotAfterZoom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, UpdownEnabled, testing::ValuesIn(kUpdownCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The viewer moves farther in steps of 100 along its line of sight until it
 // stands 15000 or more from the point it looks at.

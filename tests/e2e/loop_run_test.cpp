@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Loop, SnowGrowth,
                              GrowthCase{"NeverPastMaxFlakes", "20", "8", "200", 450, "150 "},
                              // 300 frames of at least 20 ms take over 5 s: no growth
                              GrowthCase{"TooSlowForSixty", "60", "20", "2000", 650, "50  "}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --- the camera's own moves ----------------------------------------------------------
 

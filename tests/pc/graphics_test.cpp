@@ -202,7 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"ClippedBottomRight", 100, 50, 300, 200, 150, 100, 400, 400, 250, 150, 300, 200},
         BarCase{"Outside", 100, 50, 300, 200, 201, 0, 300, 10, 1, 0, 0, 0},
         BarCase{"UpperBand", 0, 0, 639, 230, 0, 0, 639, 349, 0, 0, 639, 230}),
-    [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BarCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(GraphicsTest, BarTakesTheGraphicsControllerAsItFindsIt) {
     open();

@@ -139,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kZero,
                   0x0F,
                   {0xF0, 0xF0, 0xF0, 0xF0}}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase>& testCase) {
+        return std::string(testCase.param.name);
+    });
 
 TEST_F(VgaTest, WriteMode1CopiesTheLatches) {
     putPlanes(10, {0x12, 0x34, 0x56, 0x78});
@@ -276,7 +278,7 @@ TEST_F(VgaTest, AttributeControllerTakesIndexThenValue) {
 
 TEST_F(VgaTest, DacEntriesAutoIncrementAndWidenToEightBits) {
     dos::outportb(0x3C8, 10);
-    for (uint8_t v : {21, 42, 63, 0x7F, 0, 1}) dos::outportb(0x3C9, v);
+    for (int v : {21, 42, 63, 0x7F, 0, 1}) dos::outportb(0x3C9, uint8_t(v));
     EXPECT_EQ(m.vga.dacColour(10), 0xFF55AAFFu);
     EXPECT_EQ(m.vga.dacColour(11), 0xFFFF0004u);  // 7Fh keeps six bits; 1 widens to 4
     dos::outportb(0x3C7, 10);

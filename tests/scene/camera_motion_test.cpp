@@ -12,7 +12,7 @@ namespace {
 using scene::CameraMotion;
 
 constexpr double kOrbitScale = 1.5707963267948966;
-constexpr uint32_t kSearchSeed = 4321;
+constexpr uint16_t kSearchSeed = 4321;
 
 class Camera : public SceneTest {
   protected:
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeightCase{6999, true, true}, HeightCase{3600, true, true},
                       HeightCase{501, true, true}, HeightCase{500, true, false},
                       HeightCase{300, true, false}),
-    [](const auto& info) { return std::to_string(info.param.height); });
+    [](const auto& testCase) { return std::to_string(testCase.param.height); });
 
 TEST_F(Camera, HundredFrameTurn) {
     // The draws: kind 2 (a turn), 50 + 0 frames (doubled), 1000 + 600 tenths.
@@ -187,7 +187,7 @@ TEST_P(CameraLimit, HeightMoveStopsAtTheBand) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, CameraLimit,
                          ::testing::Values(LimitCase{6000, 0, true}, LimitCase{4000, 1, false}),
-                         [](const auto& info) { return info.param.up ? "Up" : "Down"; });
+                         [](const auto& testCase) { return testCase.param.up ? "Up" : "Down"; });
 
 TEST_F(Camera, WithoutUpDownMovesRepeatTheSecondTurn) {
     CameraMotion camera(viewer);

@@ -74,7 +74,7 @@ struct Draw {
 // Seeds the generator with `seed` and then draws until the next draws through
 // randomBelow will be exactly `pattern`. The search records the generator's
 // own output; false when the pattern does not come within `limit` draws.
-inline bool seedBefore(uint32_t seed, const std::vector<Draw>& pattern, size_t limit = 4'000'000) {
+inline bool seedBefore(uint16_t seed, const std::vector<Draw>& pattern, size_t limit = 4'000'000) {
     dos::srand(seed);
     std::vector<int32_t> out(limit + pattern.size());
     for (auto& r : out) r = dos::rand();

@@ -109,7 +109,7 @@ TEST_F(TreeDrawing, BulbsShowTheirPairs) {
 TEST_F(TreeDrawing, BulbOfPeriodTwentyIsLitTwentyFramesAndDarkTwenty) {
     const int page = graphics.activePage();
     constexpr int kFrames = 80;
-    for (uint32_t seed = 1; seed < 50; ++seed) {
+    for (uint16_t seed = 1; seed < 50; ++seed) {
         dos::srand(seed);
         tree.newLightColours(false);
         tree.resetBlinking();

@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, TreeShape,
                          ::testing::Values(ShapeCase{14, 43, 128, 1020},
                                            ShapeCase{20, 61, 182, 954},
                                            ShapeCase{50, 151, 452, 861}),
-                         [](const auto& info) { return std::to_string(info.param.levels); });
+                         [](const auto& testCase) {
+                             return std::to_string(testCase.param.levels);
+                         });
 
 TEST_F(TreeTest, FirstBranchFollowsTheDrawsInOrder) {
     // Pitch base, heading, then the first branch's elevation and bulb distance,
@@ -146,7 +148,8 @@ TEST_F(TreeTest, FirstBranchFollowsTheDrawsInOrder) {
     const int16_t pitchBase = 3100 + scene::randomBelow(150);
     const int16_t heading = scene::randomBelow(3600);
     const int16_t pitchJitter = static_cast<int16_t>(pitchBase * 0.01);
-    const int16_t pitch = pitchBase - pitchJitter + scene::randomBelow(2 * pitchJitter + 1);
+    const int16_t pitch =
+        int16_t(pitchBase - pitchJitter + scene::randomBelow(int16_t(2 * pitchJitter + 1)));
     const double length = 0.85 * ((1 - 0.2) * 1400 + 80);
     const int32_t lo = static_cast<int32_t>(0.2 * length);
     const int32_t hi = static_cast<int32_t>(length);

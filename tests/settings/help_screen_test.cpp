@@ -96,7 +96,8 @@ TEST_F(HelpScreenTest, ShowHelpDrawsTheSummaryOnBothPagesBelowTheBand) {
         EXPECT_TRUE(
             std::includes(textColours.begin(), textColours.end(), colours.begin(), colours.end()))
             << "the scene is cleared away and only text colours remain";
-        for (uint8_t c : {2, 12, 13, 15}) EXPECT_TRUE(colours.count(c)) << int(c);
+        for (uint8_t c : {uint8_t{2}, uint8_t{12}, uint8_t{13}, uint8_t{15}})
+            EXPECT_TRUE(colours.count(c)) << int(c);
     }
     EXPECT_EQ(pageImage(kPages[0]), pageImage(kPages[1]));
 
