@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
                     close(fd);
                 }}),
-    [](const testing::TestParamInfo<OddFile>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<OddFile>& testCase) { return testCase.param.name; });
 
 TEST(EmptySettingsFile, IsReplacedByTheDefaultFileAndTheRunsChangesStick) {
     ProgramDir dir;

@@ -33,8 +33,8 @@
 // The injected failure. The fuzzer is linked with --wrap for write, fsync and
 // rename, so that every call of the program's code comes through here.
 struct Injection {
-    enum Call { none, write, fsync, rename };
-    Call call = none;
+    enum Call { None, Write, Fsync, Rename };  // in the order of the failure byte
+    Call call = None;
     int failAt = 0;  // which call of that kind fails, 0 the first
     int seen = 0;
     bool failed = false;
@@ -54,21 +54,21 @@ int __real_fsync(int fd);
 int __real_rename(const char* from, const char* to);
 
 ssize_t __wrap_write(int fd, const void* buffer, size_t count) {
-    if (injection.failsNow(Injection::write)) {
+    if (injection.failsNow(Injection::Write)) {
         errno = ENOSPC;
         return -1;
     }
     return __real_write(fd, buffer, count);
 }
 int __wrap_fsync(int fd) {
-    if (injection.failsNow(Injection::fsync)) {
+    if (injection.failsNow(Injection::Fsync)) {
         errno = EIO;
         return -1;
     }
     return __real_fsync(fd);
 }
 int __wrap_rename(const char* from, const char* to) {
-    if (injection.failsNow(Injection::rename)) {
+    if (injection.failsNow(Injection::Rename)) {
         errno = EXDEV;
         return -1;
     }
@@ -192,7 +192,7 @@ void createDefaultFile(SettingsFile& file, bool overEmptyFile) {
     }
     const std::string defaults = dosText(SettingsFile::defaultContent());
     file.writeYesNo(SettingsKey::running, 1);
-    injection.call = Injection::none;
+    injection.call = Injection::None;
     const bool present = access(path.c_str(), F_OK) == 0;
     const std::string after = readAll(path);
     check(!temporaryFilesLeft(workDirectory()), "no temporary file is left");
@@ -233,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const Injection armed = injection;
-    injection.call = Injection::none;
+    injection.call = Injection::None;
     {
         std::ofstream out(file.settingsPath(), std::ios::binary | std::ios::trunc);
         out << original;
@@ -263,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     injection = armed;
     const bool replaced = file.updateKey(key, text);
-    injection.call = Injection::none;
+    injection.call = Injection::None;
     const std::string after = readAll(file.settingsPath());
     check(!temporaryFilesLeft(workDirectory()), "no temporary file is left");
     if (hit == before.size()) {
