@@ -1,6 +1,8 @@
 #include "app/run_state.h"
 
 #include "pc/runtime.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 
 namespace app {
 
@@ -21,7 +23,11 @@ RunState initialRunState() {
 }
 
 int16_t framesPerCheck(int16_t frameRate) {
-    return int16_t(uint16_t(uint32_t(uint16_t(frameRate)) * 5u));
+    // A -F value out of range (0, negative, 6554 and more) would give a check
+    // length of 0 or less, and the snow would never adapt in that run.
+    settings::IniFile::clampInt(frameRate, settings::frameRateBounds.min,
+                                settings::frameRateBounds.max);
+    return int16_t(frameRate * 5);
 }
 
 }  // namespace app

@@ -30,7 +30,9 @@ int16_t inSeason();
 // The run state a run starts with: the lights and the star on in season.
 RunState initialRunState();
 
-// Frames of one snow-density check: frame_rate x 5, kept to 16 bits.
+// Frames of one snow-density check: frame_rate x 5, from the frame rate
+// bounded as loading bounds it, so that a -F value out of range still gives
+// a check.
 int16_t framesPerCheck(int16_t frameRate);
 
 }  // namespace app

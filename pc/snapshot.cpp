@@ -1,11 +1,16 @@
 #include "pc/snapshot.h"
 
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "pc/unique_file.h"
 
 namespace pc {
 
@@ -14,6 +19,26 @@ namespace {
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
+
+// Where the picture goes: the path itself, or the file a link there points
+// to, so that the link stays. Anything but a regular file (a device, a FIFO,
+// a directory) is refused: renaming over it would put a picture in its place.
+bool snapshotTarget(const std::string& path, std::string& target, std::string& error) {
+    target = path;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return true;  // a new file (or a dangling link)
+    if (!S_ISREG(status.st_mode)) {
+        error = "cannot write snapshot " + path + ": not a regular file";
+        return false;
+    }
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+        if (resolved) target = resolved.get();
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -30,9 +55,24 @@ bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path,
         rgb[3 * i + 2] = uint8_t(pixels[i]);
     }
 
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    std::string target;
+    if (!snapshotTarget(path, target, error)) return false;
+    // Written beside the target and renamed over it only when whole: a
+    // failure leaves what stood at the path as it was and removes only the
+    // file this run made.
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    UniqueFile temporary = createUniqueFile(target + ".tmp");
+    if (temporary.fd < 0) {
+        error = "cannot write snapshot " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (replacing) ::fchmod(temporary.fd, existing.st_mode & 07777);
+    std::unique_ptr<FILE, FileCloser> file(::fdopen(temporary.fd, "wb"));
     if (!file) {
         error = "cannot write snapshot " + path + ": " + std::strerror(errno);
+        ::close(temporary.fd);
+        ::unlink(temporary.path.c_str());
         return false;
     }
     png_image image{};
@@ -43,7 +83,7 @@ bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path,
     bool written = png_image_write_to_stdio(&image, file.get(), 0, rgb.data(), 0, nullptr) != 0;
     if (!written) error = "cannot write snapshot " + path + ": " + image.message;
     png_image_free(&image);
-    if (written && std::fflush(file.get()) != 0) {
+    if (written && (std::fflush(file.get()) != 0 || ::fsync(fileno(file.get())) != 0)) {
         error = "cannot write snapshot " + path + ": " + std::strerror(errno);
         written = false;
     }
@@ -51,7 +91,11 @@ bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path,
         error = "cannot write snapshot " + path + ": " + std::strerror(errno);
         written = false;
     }
-    if (!written) std::remove(path.c_str());
+    if (written && ::rename(temporary.path.c_str(), target.c_str()) != 0) {
+        error = "cannot write snapshot " + path + ": " + std::strerror(errno);
+        written = false;
+    }
+    if (!written) ::unlink(temporary.path.c_str());
     return written;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pc/bare_host.h"
 #include "pc/machine.h"
 
@@ -50,12 +52,21 @@ TEST(RunState, StartsWithTheLightsOnOnlyInSeasonAsDosGivesTheDate) {
     EXPECT_DOUBLE_EQ(on.orbitScale, 1.5707963267948966);
 }
 
-TEST(RunState, ChecksTheSnowEveryFiveSecondsOfFramesInSixteenBits) {
-    EXPECT_EQ(app::framesPerCheck(20), 100);
-    EXPECT_EQ(app::framesPerCheck(60), 300);
-    EXPECT_EQ(app::framesPerCheck(0), 0);
-    EXPECT_EQ(app::framesPerCheck(7000), -30536);  // 35000 wraps
-    EXPECT_EQ(app::framesPerCheck(-1), -5);
+TEST(RunState, ChecksTheSnowEveryFiveSecondsOfFramesOfTheBoundedRate) {
+    struct Case {
+        int16_t frameRate, frames;
+    };
+    // -F0, -FX, -F-5 and 6554 or more (whose five times would not fit) check
+    // as the nearest rate in bounds does.
+    for (const Case& c : std::vector<Case>{{20, 100},
+                                           {5, 25},
+                                           {60, 300},
+                                           {0, 25},
+                                           {-5, 25},
+                                           {61, 300},
+                                           {6554, 300},
+                                           {-32768, 25}})
+        EXPECT_EQ(app::framesPerCheck(c.frameRate), c.frames) << c.frameRate;
 }
 
 }  // namespace

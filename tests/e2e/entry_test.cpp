@@ -2,6 +2,7 @@
 // real binary and its settings file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -234,6 +235,21 @@ TEST(HeadlessRun, ASnapshotNotTakenFailsTheRun) {
     EXPECT_NE(r.err.find("no snapshot late.png"), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "ok.png"));
     EXPECT_EQ(dir.settingsKeys()["running"], "n");  // the run itself ended in order
+}
+
+TEST(HeadlessRun, ASnapshotThatCannotBeWrittenLeavesThePathAsItWas) {
+    ProgramDir dir;
+    std::filesystem::create_symlink("/dev/full", dir.path() / "lnk");
+    RunResult r = dir.run({"--headless", "--frames=6", "--snapshot=5:lnk"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(r.err.find("cannot write snapshot lnk"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "lnk"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path() / "lnk"), "/dev/full");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"lnk", "yulemere", "yulmr.INI", "yulmr.LCK"}));
 }
 
 struct RefusedRun {

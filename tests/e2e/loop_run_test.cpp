@@ -207,7 +207,8 @@ struct GrowthCase {
     const char* name;
     std::string frameRate, frameDelay, maxFlakes;
     int reduceAt;
-    std::string countShown;  // after the R
+    std::string countShown;        // after the R
+    std::string frameSwitch = "";  // -F given on the command line
 };
 
 class SnowGrowth : public testing::TestWithParam<GrowthCase> {};
@@ -220,11 +221,12 @@ TEST_P(SnowGrowth, FiftyMoreEveryCheckWhileTheMachineKeepsUp) {
                                     {"frame_delay", c.frameDelay},
                                     {"max_flakes", c.maxFlakes}}));
     std::filesystem::path picture = dir.path() / "count.png";
-    RunResult run =
-        dir.run(with(headlessArgs("2024-06-01"),
-                     {keysOption({{c.reduceAt, "r"}}),
-                      "--snapshot=" + std::to_string(c.reduceAt + 2) + ":" + picture.string(),
-                      "--frames=" + std::to_string(c.reduceAt + 4)}));
+    std::vector<std::string> args = {
+        keysOption({{c.reduceAt, "r"}}),
+        "--snapshot=" + std::to_string(c.reduceAt + 2) + ":" + picture.string(),
+        "--frames=" + std::to_string(c.reduceAt + 4)};
+    if (!c.frameSwitch.empty()) args.push_back(c.frameSwitch);
+    RunResult run = dir.run(with(headlessArgs("2024-06-01"), args));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     pc::RgbImage image = readSnapshot(picture);
     TextComparison panel = compareTexts(image, panelLine("SnowFlakes: ", c.countShown));
@@ -232,16 +234,22 @@ TEST_P(SnowGrowth, FiftyMoreEveryCheckWhileTheMachineKeepsUp) {
                                << " pixels differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(Loop, SnowGrowth,
-                         testing::Values(
-                             // checks at frames 100, 200, 300: 100 + 150 flakes, R leaves 200
-                             GrowthCase{"ThreeChecks", "20", "8", "2000", 350, "200 "},
-                             GrowthCase{"BeforeTheFirstCheck", "20", "8", "2000", 90, "50  "},
-                             // 200 at the most: R leaves 150
-                             GrowthCase{"NeverPastMaxFlakes", "20", "8", "200", 450, "150 "},
-                             // 300 frames of at least 20 ms take over 5 s: no growth
-                             GrowthCase{"TooSlowForSixty", "60", "20", "2000", 650, "50  "}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Loop, SnowGrowth,
+    testing::Values(
+        // checks at frames 100, 200, 300: 100 + 150 flakes, R leaves 200
+        GrowthCase{"ThreeChecks", "20", "8", "2000", 350, "200 "},
+        GrowthCase{"BeforeTheFirstCheck", "20", "8", "2000", 90, "50  "},
+        // 200 at the most: R leaves 150
+        GrowthCase{"NeverPastMaxFlakes", "20", "8", "200", 450, "150 "},
+        // 300 frames of at least 20 ms take over 5 s: no growth
+        GrowthCase{"TooSlowForSixty", "60", "20", "2000", 650, "50  "},
+        // -F out of range checks as the bounded rate does: -F0 and -F-5
+        // as 5 (checks at 25, 50, 75), -F7000 as 60 (every 300)
+        GrowthCase{"FrameSwitchZero", "20", "8", "2000", 95, "200 ", "-F0"},
+        GrowthCase{"FrameSwitchNegative", "20", "8", "2000", 95, "200 ", "-F-5"},
+        GrowthCase{"FrameSwitchTooLarge", "20", "0", "2000", 350, "100 ", "-F7000"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // --- the camera's own moves ----------------------------------------------------------
 

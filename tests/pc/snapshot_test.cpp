@@ -1,8 +1,14 @@
 #include "pc/snapshot.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +95,76 @@ TEST_F(SnapshotTest, ReportsAFileThatCannotBeWritten) {
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     pc::RgbImage image;
     EXPECT_FALSE(pc::readPng(file, image, error));
+}
+
+// A fresh folder, removed afterwards, and the names in it.
+class SnapshotFolder {
+  public:
+    SnapshotFolder() {
+        std::string pattern = ::testing::TempDir() + "yulmr-shot-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
+        path_ = pattern;
+    }
+    ~SnapshotFolder() { std::filesystem::remove_all(path_); }
+    std::string file(const char* name) const { return (path_ / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+TEST_F(SnapshotTest, AFailedSnapshotLeavesWhatStoodAtThePath) {
+    open(bgi::VGAMED);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Case> cases{
+        {"a link to a full device",
+         [](const std::string& at) { std::filesystem::create_symlink("/dev/full", at); }},
+        {"a link to /dev/null",
+         [](const std::string& at) { std::filesystem::create_symlink("/dev/null", at); }},
+        {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+        {"a directory", [](const std::string& at) { std::filesystem::create_directory(at); }},
+    };
+    for (const Case& c : cases) {
+        SnapshotFolder folder;
+        const std::string at = folder.file("shot.png");
+        c.make(at);
+        struct stat before {};
+        ASSERT_EQ(lstat(at.c_str(), &before), 0);
+        std::string error;
+        EXPECT_FALSE(pc::writeSnapshot(m.vga, m.vga.startAddress(), at, error)) << c.name;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        struct stat after {};
+        ASSERT_EQ(lstat(at.c_str(), &after), 0) << c.name << " was removed";
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"shot.png"}) << c.name;
+    }
+}
+
+TEST_F(SnapshotTest, AnExistingFileIsReplacedWholeAndALinkStaysALink) {
+    open(bgi::VGAMED);
+    SnapshotFolder folder;
+    const std::string real = folder.file("real.png"), link = folder.file("link.png");
+    { std::ofstream(real) << "old picture"; }
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    std::filesystem::create_symlink(real, link);
+    std::string error;
+    ASSERT_TRUE(pc::writeSnapshot(m.vga, m.vga.startAddress(), link, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    pc::RgbImage image;
+    EXPECT_TRUE(pc::readPng(real, image, error)) << error;
+    struct stat status {};
+    ASSERT_EQ(stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.png", "real.png"}));
 }
 
 }  // namespace
