@@ -25,8 +25,8 @@ RunState initialRunState() {
 int16_t framesPerCheck(int16_t frameRate) {
     // A -F value out of range (0, negative, 6554 and more) would give a check
     // length of 0 or less, and the snow would never adapt in that run.
-    settings::IniFile::clampInt(frameRate, settings::frameRateBounds.min,
-                                settings::frameRateBounds.max);
+    const settings::Bounds& bounds = *settings::describe(settings::SettingsKey::frame_rate).bounds;
+    settings::IniFile::clampInt(frameRate, int16_t(bounds.min), int16_t(bounds.max));
     return int16_t(frameRate * 5);
 }
 

@@ -1,27 +1,16 @@
-// The user-adjustable values of the program: one live record, and a snapshot
-// of the values as they were read from the settings file. Field names are the
-// keys of the settings file.
+// The user-adjustable values of the program (one live record, and a snapshot
+// of the values as they were read from the settings file), and the table of
+// the settings file's keys that describes each of them once: its name, its
+// comment in the default file, its field, its bounds and how it is read and
+// written. Field names are the keys of the settings file.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace settings {
-
-// Permitted range of a field, applied when the settings are loaded.
-template <typename T>
-struct Bounds {
-    T min;
-    T max;
-};
-
-inline constexpr Bounds<int16_t> zoomBounds{20, 200};
-inline constexpr Bounds<int32_t> pitchBounds{0, 5000};
-inline constexpr Bounds<int16_t> maxFlakesBounds{200, 2000};
-inline constexpr Bounds<int16_t> snowSpeedBounds{50, 320};
-inline constexpr Bounds<int16_t> branchesBounds{14, 50};
-inline constexpr Bounds<int16_t> frameRateBounds{5, 60};
-inline constexpr Bounds<int16_t> frameDelayBounds{0, 20};
 
 // A flag holds 0 (off, "n" in the file) or 1 (on, "y").
 using Flag = int16_t;
@@ -77,7 +66,53 @@ enum class SettingsKey : int16_t {
 
 inline constexpr int settingsKeyCount = 22;
 
+// Permitted range of a field, applied when the settings are loaded.
+struct Bounds {
+    int32_t min;
+    int32_t max;
+};
+
+// How a key's value is read, bounded and written, and how the default file
+// gives it.
+enum class KeyKind : uint8_t {
+    Text,   // no field: the default file gives a fixed text; never loaded or saved
+    Long,   // a 32-bit field: readLong, clampLong, writeLong
+    Int,    // a 16-bit field: readInt, clampInt, writeInt
+    YesNo,  // a flag: readYesNo, clampFlag, writeYesNo; y or n in the file
+};
+
+// One key of the settings file: everything the default file, load, the
+// bounding and save need to know of it. The keys stand in the default file
+// in table order, which is also the order in which load asks for them.
+struct KeyDescription {
+    SettingsKey key{};
+    std::string_view name{};  // as it stands in the file
+    // The default file's lines above the key: a separator line, a notice
+    // framed by separator lines, then a section line, each when given.
+    bool separatorAbove = false;
+    std::string_view notice{};  // whole comment lines, each ending in "\n"
+    std::string_view section{};
+    // The comment line above the key line, without its "; " and without the
+    // range that the default file adds for a bounded number or a flag.
+    std::string_view comment{};
+    KeyKind kind = KeyKind::Text;
+    int32_t Settings::*longField = nullptr;  // KeyKind::Long
+    int16_t Settings::*intField = nullptr;   // KeyKind::Int and KeyKind::YesNo
+    std::optional<Bounds> bounds{};          // numbers only; none: not bounded
+    bool savedAs16Bits = false;              // a 32-bit field saved through writeInt
+    std::string_view defaultText{};          // KeyKind::Text
+};
+
+// Every key of the settings file, in SettingsKey order (which is file order).
+const std::array<KeyDescription, settingsKeyCount>& keyTable();
+
+inline const KeyDescription& describe(SettingsKey key) {
+    return keyTable()[static_cast<size_t>(key)];
+}
+
 // The key's name as it stands in the file.
-std::string_view keyName(SettingsKey key);
+inline std::string_view keyName(SettingsKey key) {
+    return describe(key).name;
+}
 
 }  // namespace settings

@@ -260,6 +260,18 @@ TEST_F(SettingsFileTest, SaveWritesOnlyTheChangedValues) {
     EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
+TEST_F(SettingsFileTest, WhatSaveWritesLoadsBackFieldForField) {
+    writeSettings(fullFile());
+    file.load();
+    live = Settings{};  // every field now differs from the loaded one
+    file.save();
+    Settings reloaded, reloadedSnapshot;
+    SettingsFile again{dir.program(), reloaded, reloadedSnapshot};
+    reloaded = fullSettings();
+    again.load();
+    EXPECT_EQ(reloaded, Settings{});
+}
+
 TEST_F(SettingsFileTest, SaveTakesTheViewersPosition) {
     file.load();
     korvex::Viewer viewer;

@@ -205,9 +205,13 @@ void createDefaultFile(SettingsFile& file, bool overEmptyFile) {
     if (!injection.failed) check(after == withRunning(defaults), "the default file is written");
 }
 
-template <typename T>
-bool within(T value, settings::Bounds<T> bounds) {
-    return value >= bounds.min && value <= bounds.max;
+// Whether the field of a bounded or flag key lies within its range.
+bool withinRange(const Settings& s, const settings::KeyDescription& d) {
+    using settings::KeyKind;
+    if (d.kind == KeyKind::YesNo) return s.*d.intField == 0 || s.*d.intField == 1;
+    if (!d.bounds) return true;
+    const int32_t value = d.kind == KeyKind::Long ? s.*d.longField : s.*d.intField;
+    return value >= d.bounds->min && value <= d.bounds->max;
 }
 
 }  // namespace
@@ -244,16 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string loaded =
         original.empty() ? dosText(SettingsFile::defaultContent()) : original;
     check(readAll(file.settingsPath()) == loaded, "load leaves the file alone");
-    check(within(live.zoom, settings::zoomBounds) && within(live.pitch, settings::pitchBounds) &&
-              within(live.max_flakes, settings::maxFlakesBounds) &&
-              within(live.snow_speed, settings::snowSpeedBounds) &&
-              within(live.branches, settings::branchesBounds) &&
-              within(live.frame_rate, settings::frameRateBounds) &&
-              within(live.frame_delay, settings::frameDelayBounds),
-          "loaded values lie within their bounds");
-    for (const settings::Flag flag : {live.updown_enabled, live.mono_color, live.blinking,
-                                      live.auto_orbit, live.auto_color, live.title})
-        check(flag == 0 || flag == 1, "loaded flags are 0 or 1");
+    for (const settings::KeyDescription& d : settings::keyTable())
+        check(withinRange(live, d), "loaded values lie within their bounds");
     std::string value;
     if (file.findValue(key, value)) check(value.size() <= IniFile::valueLength, "value length");
 
