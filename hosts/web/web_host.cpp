@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kCanvas = "#screen";
 // The display takes a new start address at its next vertical retrace.
 constexpr double kRetracePeriodMs = 1000.0 / 70;
+// A program that has not flipped a page for this long draws on the shown
+// page (the title): the host then shows it at the display's rate.
+constexpr double kFlipPauseMs = 100;
 // This many polls without a wait make a busy wait: the host then sleeps a
 // millisecond, and the browser gets its turn.
 constexpr int kBusyPolls = 200;
@@ -49,6 +52,8 @@ struct WebHost::Impl {
     // The program's own time since the last page flip, waits left out.
     double busyMs = 0;
     double wokeAt = start;
+    double shownAt = start;
+    double flippedAt = start;
     int polls = 0;
 
     BrowserModifiers modifiers;
@@ -58,6 +63,7 @@ struct WebHost::Impl {
 
 // The shown page as the canvas takes it: red, green, blue and alpha bytes.
 void WebHost::Impl::show() {
+    shownAt = emscripten_get_now();
     const int height = machine->vga.height();
     if (height == 0) {
         yulemere_screen_show(nullptr, pc::Vga::kWidth, 0);
@@ -72,7 +78,8 @@ void WebHost::Impl::show() {
 // Every wait of the program ends up here: the browser runs meanwhile.
 void WebHost::Impl::sleepFor(double ms) {
     const double now = emscripten_get_now();
-    busyMs += now - wokeAt;
+    if (machine && now - flippedAt >= kFlipPauseMs && now - shownAt >= kRetracePeriodMs) show();
+    busyMs += emscripten_get_now() - wokeAt;
     storage.storeIfChanged();
     emscripten_sleep(unsigned(std::max(0.0, std::ceil(ms))));
     wokeAt = emscripten_get_now();
@@ -211,6 +218,7 @@ void WebHost::pageFlipped() {
     Impl& host = *impl_;
     host.show();
     const double now = emscripten_get_now();
+    host.flippedAt = now;
     yulemere_frame_done(host.busyMs + (now - host.wokeAt));
     host.busyMs = 0;
     const double sinceStart = now - host.start;

@@ -1,0 +1,343 @@
+// The web build in a real browser: the site served on 127.0.0.1, headless
+// Chromium driven through puppeteer-core, the canvas's pixels held against
+// the headless host's snapshots of the same seed and date.
+//   node site_test.js --site build-web/site --binary build/yulemere
+'use strict';
+
+const assert = require('node:assert/strict');
+const {execFileSync, spawn} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+function option(name) {
+  const at = process.argv.indexOf(name);
+  if (at < 0 || at + 1 >= process.argv.length) throw new Error(`${name} is missing`);
+  return path.resolve(process.argv[at + 1]);
+}
+const site = option('--site');
+const binary = option('--binary');
+
+// Every run sees the same tree: a still camera, fixed lights, one seed and date.
+const kScene = ['-A0', '-U0', '-C0', '--seed=1', '--date=2025-12-24'];
+const kWidth = 640;
+const kTimeoutMs = 30000;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function temporaryDirectory() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'yulemere-web-'));
+}
+
+// --- the headless host's pictures ------------------------------------------
+
+// A headless run in a directory of its own (the settings file lives beside
+// the program); later runs in the same directory read what it saved.
+class HeadlessProgram {
+  constructor() {
+    this.directory = temporaryDirectory();
+    this.program = path.join(this.directory, 'yulemere');
+    fs.copyFileSync(binary, this.program);
+    fs.chmodSync(this.program, 0o755);
+  }
+
+  // The page shown at moment (a frame, or @ms) as RGB bytes, 640 x lines.
+  snapshot(args, moment, lastFrame) {
+    const file = path.join(this.directory, 'shot.png');
+    execFileSync(this.program, ['--headless', ...args, `--snapshot=${moment}:${file}`,
+      `--frames=${lastFrame}`], {cwd: this.directory});
+    return execFileSync('convert', [file, '-depth', '8', 'rgb:-'], {maxBuffer: 1 << 24});
+  }
+
+  run(args) {
+    execFileSync(this.program, ['--headless', ...args], {cwd: this.directory});
+  }
+}
+
+// --- comparing pictures ----------------------------------------------------
+
+const colour = (r, g, b) => (r << 16) | (g << 8) | b;
+const kBranch = colour(0, 170, 0);
+const kTrunk = colour(170, 85, 0);
+const kLabel = colour(0, 170, 170);  // the status panel's names
+
+// Of the reference's pixels inside area whose colour is one of colours (all
+// but black when colours is null): the share the canvas has in the same colour.
+function agreement(canvas, reference, area, colours) {
+  if (canvas.height * kWidth * 3 !== reference.length) return 0;
+  let counted = 0;
+  let same = 0;
+  for (let y = area.top; y < area.bottom; y++) {
+    for (let x = 0; x < kWidth; x++) {
+      const i = y * kWidth + x;
+      const wanted = colour(reference[i * 3], reference[i * 3 + 1], reference[i * 3 + 2]);
+      if (colours ? !colours.includes(wanted) : wanted === 0) continue;
+      counted++;
+      const d = canvas.rgba;
+      if (colour(d[i * 4], d[i * 4 + 1], d[i * 4 + 2]) === wanted) same++;
+    }
+  }
+  assert.ok(counted > 0, 'the reference shows nothing to compare');
+  return same / counted;
+}
+
+// The same, run in the page on the canvas itself.
+function agreementInPage(referenceBase64, area, colours, wanted) {
+  const cache = window.yulemereReferences || (window.yulemereReferences = new Map());
+  let reference = cache.get(referenceBase64);
+  if (!reference) {
+    reference = Uint8Array.from(atob(referenceBase64), (c) => c.charCodeAt(0));
+    cache.set(referenceBase64, reference);
+  }
+  const canvas = document.getElementById('screen');
+  if (canvas.height * 640 * 3 !== reference.length) return false;
+  const shown = canvas.getContext('2d').getImageData(0, area.top, 640, area.bottom - area.top).data;
+  let counted = 0, same = 0;
+  for (let i = area.top * 640, j = 0; i < area.bottom * 640; i++, j += 4) {
+    const value = reference[i * 3] << 16 | reference[i * 3 + 1] << 8 | reference[i * 3 + 2];
+    if (colours ? !colours.includes(value) : value === 0) continue;
+    counted++;
+    if ((shown[j] << 16 | shown[j + 1] << 8 | shown[j + 2]) === value) same++;
+  }
+  return counted > 0 && same / counted >= wanted;
+}
+
+const whole = (lines) => ({top: 0, bottom: lines});
+// The tree is drawn after the snow, so no flake hides it: only a blinking
+// bulb may cover a branch.
+const treeAgreement = (canvas, reference) =>
+  agreement(canvas, reference, whole(350), [kBranch, kTrunk]);
+
+// --- the browser -----------------------------------------------------------
+
+function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', site], {stdio: ['ignore', 'pipe', 'ignore']});
+    let output = '';
+    server.on('error', reject);
+    server.stdout.on('data', (data) => {
+      output += data;
+      const port = /port (\d+)/.exec(output);
+      if (port) resolve({server, origin: `http://127.0.0.1:${port[1]}`});
+    });
+    server.on('exit', () => reject(new Error(`the server ended: ${output}`)));
+  });
+}
+
+async function launchBrowser() {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true, userDataDir: temporaryDirectory(), args});
+}
+
+// A page of its own storage, that fails the case on any console error.
+class SitePage {
+  static async open(browser, origin, args) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const sitePage = new SitePage(context, page, origin);
+    page.on('console', (m) => {
+      if (m.type() === 'error') sitePage.errors.push(m.text());
+    });
+    page.on('pageerror', (e) => sitePage.errors.push(e.message));
+    await page.setViewport({width: 1280, height: 960});
+    await sitePage.load(args);
+    return sitePage;
+  }
+
+  constructor(context, page, origin) {
+    this.context = context;
+    this.page = page;
+    this.origin = origin;
+    this.errors = [];
+  }
+
+  async load(args) {
+    const query = args.map(encodeURIComponent).join('&');
+    await this.page.goto(`${this.origin}/index.html?${query}`);
+    await this.page.focus('#screen');
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.page.focus('#screen');
+  }
+
+  // The canvas as RGBA bytes.
+  async canvas() {
+    const shown = await this.page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const bytes = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 8192)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      return {height: canvas.height, data: btoa(text)};
+    });
+    return {height: shown.height, rgba: Buffer.from(shown.data, 'base64')};
+  }
+
+  async until(what, test) {
+    const deadline = Date.now() + kTimeoutMs;
+    let last;
+    while (Date.now() < deadline) {
+      last = await test(await this.canvas());
+      if (last === true) return;
+      await sleep(100);
+    }
+    assert.fail(`${what}: not seen in ${kTimeoutMs} ms (last: ${last})`);
+  }
+
+  // Waits until the canvas agrees with the reference (RGB bytes, 640 wide)
+  // in share of its pixels inside area of the given colours (all but black
+  // when colours is null); the check runs in the page at each animation frame.
+  async untilAgreeing(what, reference, area, colours, wanted) {
+    try {
+      await this.page.waitForFunction(agreementInPage, {polling: 'raf', timeout: kTimeoutMs},
+          reference.toString('base64'), area, colours, wanted);
+    } catch (error) {
+      const share = agreement(await this.canvas(), reference, area, colours);
+      const shown = path.join(temporaryDirectory(), 'canvas.png');
+      const url = await this.page.$eval('#screen', (canvas) => canvas.toDataURL('image/png'));
+      fs.writeFileSync(shown, Buffer.from(url.split(',')[1], 'base64'));
+      assert.fail(`${what}: not seen in ${kTimeoutMs} ms (share at the end ${share}; ` +
+          `the canvas is in ${shown})`);
+    }
+  }
+
+  async untilTree(reference, what = 'the tree') {
+    await this.untilAgreeing(what, reference, whole(350), [kBranch, kTrunk], 0.97);
+  }
+
+  async press(key) {
+    await this.page.keyboard.press(key);
+    await sleep(150);  // one key a frame: the rest of the type-ahead is dropped
+  }
+
+  async endedLine() {
+    await this.page.waitForFunction(
+        () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
+    return this.page.$eval('#ended', (line) => line.textContent);
+  }
+
+  async storedSettings() {
+    return this.page.evaluate(() => {
+      const files = JSON.parse(localStorage.getItem('yulemere:/yulemere') || '{}');
+      return files['yulmr.INI'] || '';
+    });
+  }
+
+  async close() {
+    await this.context.close();
+    assert.deepEqual(this.errors, [], 'errors on the console');
+  }
+}
+
+// --- the cases -------------------------------------------------------------
+
+const cases = {
+  async 'the title, then the tree of the headless snapshot'(browser, origin) {
+    const tree = new HeadlessProgram().snapshot(['-T', ...kScene], '@20000', 2000);
+    const page = await SitePage.open(browser, origin, ['-T', ...kScene]);
+    await page.until('the title', (canvas) =>
+      canvas.height === 480 && canvas.rgba.some((v, i) => i % 4 !== 3 && v !== 0) ||
+      `${canvas.height} lines`);
+    await page.untilTree(tree);
+    await page.close();
+  },
+
+  async 'keys: A shows the snow panel, F1 the help, ESC closes it, ESC ends'(browser, origin) {
+    const args = ['-T0', ...kScene];
+    // Each from a first run, as the page's is.
+    const snapshot = (keys, moment) => new HeadlessProgram().snapshot(
+        keys ? [...args, `--keys=${keys}`] : args, moment, moment + 1);
+    const tree = snapshot(null, 5);
+    const panel = snapshot('5:a', 10);
+    const help = snapshot('5:F1', 10);
+    // The scene's viewport is set up again when the help closes.
+    const closed = snapshot('5:F1,10:ESC', 20);
+    const page = await SitePage.open(browser, origin, args);
+    await page.untilTree(tree);
+
+    await page.press('a');
+    await page.untilAgreeing('the snow panel', panel, {top: 0, bottom: 30}, [kLabel], 0.95);
+    await page.press('F1');
+    // Below the shrunken scene the help text stands alone.
+    await page.untilAgreeing('the help screen', help, {top: 230, bottom: 350}, null, 0.99);
+    await page.press('Escape');
+    await page.untilTree(closed, 'the whole scene again');
+    await page.press('Escape');
+    assert.match(await page.endedLine(), /ended: press a key to start again/);
+    assert.match(await page.storedSettings(), /\r\nrunning=n\r\n/);
+    await page.close();
+  },
+
+  async 'a zoom change survives a reload'(browser, origin) {
+    const args = ['-T0', ...kScene];
+    const headless = new HeadlessProgram();
+    const plain = headless.snapshot(args, 5, 6);
+    headless.run([...args, '--keys=5:z,6:z,7:z', '--frames=10']);
+    const zoomed = headless.snapshot(args, 5, 6);
+    assert.ok(treeAgreement({height: 350, rgba: rgbToRgba(zoomed)}, plain) < 0.5,
+        'zooming in changes the tree');
+
+    const page = await SitePage.open(browser, origin, args);
+    await page.untilTree(plain);
+    for (let i = 0; i < 3; i++) await page.press('z');
+    await page.press('Escape');
+    await page.endedLine();
+    assert.match(await page.storedSettings(), /\r\nzoom=/);
+    await page.reload();
+    await page.untilTree(zoomed, 'the zoomed tree after the reload');
+    await page.close();
+  },
+
+  async 'with -M a mouse move ends the run'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', '-M', ...kScene]);
+    await page.until('the scene', (canvas) => canvas.height === 350 || canvas.height);
+    await sleep(2000);  // the watch lets the first frames pass
+    for (let i = 0; i < 10 && !(await page.page.$eval('#ended', (e) => e.style.display)); i++) {
+      await page.page.mouse.move(300 + 40 * i, 300 + 20 * i);
+      await sleep(200);
+    }
+    assert.match(await page.endedLine(), /ended/);
+    await page.close();
+  },
+};
+
+function rgbToRgba(rgb) {
+  const rgba = Buffer.alloc(rgb.length / 3 * 4);
+  for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) rgb.copy(rgba, j, i, i + 3);
+  return rgba;
+}
+
+async function main() {
+  const {server, origin} = await serve();
+  const browser = await launchBrowser();
+  let failed = 0;
+  try {
+    for (const [name, run] of Object.entries(cases)) {
+      try {
+        await run(browser, origin);
+        console.log(`ok   ${name}`);
+      } catch (error) {
+        failed++;
+        console.log(`FAIL ${name}\n${error.stack || error}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(`${Object.keys(cases).length - failed} of ${Object.keys(cases).length} passed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main().catch((error) => {
+  console.log(error.stack || error);
+  process.exit(1);
+});
