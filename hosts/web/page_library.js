@@ -2,6 +2,7 @@
 // Audio, the settings file in the browser's storage. Linked into the module
 // with --js-library; the functions are declared in page_calls.h.
 mergeInto(LibraryManager.library, {
+  $YulemerePage__deps: ['$FS'],
   $YulemerePage: {
     canvas: null,
     context: null,
@@ -63,6 +64,23 @@ mergeInto(LibraryManager.library, {
     storageKey: function(path) {
       return 'yulemere:' + path;
     },
+
+    save: function(directory) {
+      var files = {};
+      FS.readdir(directory).forEach(function(name) {
+        var path = directory + '/' + name;
+        if (!FS.isFile(FS.stat(path).mode)) return;
+        var bytes = FS.readFile(path), text = '';
+        for (var i = 0; i < bytes.length; i += 4096)
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+        files[name] = text;
+      });
+      try {
+        localStorage.setItem(YulemerePage.storageKey(directory), JSON.stringify(files));
+      } catch (e) {
+        console.warn('yulemere: the files could not be stored: ' + e);
+      }
+    },
   },
 
   yulemere_page_start__deps: ['$YulemerePage'],
@@ -93,6 +111,10 @@ mergeInto(LibraryManager.library, {
   yulemere_storage_load__deps: ['$YulemerePage', '$FS'],
   yulemere_storage_load: function(directory) {
     directory = UTF8ToString(directory);
+    // A rewrite since the host's last look is not lost when the page goes.
+    window.addEventListener('pagehide', function() {
+      YulemerePage.save(directory);
+    });
     var files = null;
     try {
       files = JSON.parse(localStorage.getItem(YulemerePage.storageKey(directory)) || 'null');
@@ -107,23 +129,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  yulemere_storage_save__deps: ['$YulemerePage', '$FS'],
+  yulemere_storage_save__deps: ['$YulemerePage'],
   yulemere_storage_save: function(directory) {
-    directory = UTF8ToString(directory);
-    var files = {};
-    FS.readdir(directory).forEach(function(name) {
-      var path = directory + '/' + name;
-      if (!FS.isFile(FS.stat(path).mode)) return;
-      var bytes = FS.readFile(path), text = '';
-      for (var i = 0; i < bytes.length; i += 4096)
-        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
-      files[name] = text;
-    });
-    try {
-      localStorage.setItem(YulemerePage.storageKey(directory), JSON.stringify(files));
-    } catch (e) {
-      console.warn('yulemere: the files could not be stored: ' + e);
-    }
+    YulemerePage.save(UTF8ToString(directory));
   },
 
   yulemere_frame_done__deps: ['$YulemerePage'],

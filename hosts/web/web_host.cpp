@@ -23,6 +23,8 @@ constexpr double kRetracePeriodMs = 1000.0 / 70;
 // A program that has not flipped a page for this long draws on the shown
 // page (the title): the host then shows it at the display's rate.
 constexpr double kFlipPauseMs = 100;
+// The program's directory is looked at this often for a rewritten file.
+constexpr double kStoragePeriodMs = 100;
 // This many polls without a wait make a busy wait: the host then sleeps a
 // millisecond, and the browser gets its turn.
 constexpr int kBusyPolls = 200;
@@ -54,6 +56,7 @@ struct WebHost::Impl {
     double wokeAt = start;
     double shownAt = start;
     double flippedAt = start;
+    double storageLookedAt = start;
     int polls = 0;
 
     BrowserModifiers modifiers;
@@ -79,8 +82,11 @@ void WebHost::Impl::show() {
 void WebHost::Impl::sleepFor(double ms) {
     const double now = emscripten_get_now();
     if (machine && now - flippedAt >= kFlipPauseMs && now - shownAt >= kRetracePeriodMs) show();
+    if (now - storageLookedAt >= kStoragePeriodMs) {
+        storage.storeIfChanged();
+        storageLookedAt = now;
+    }
     busyMs += emscripten_get_now() - wokeAt;
-    storage.storeIfChanged();
     emscripten_sleep(unsigned(std::max(0.0, std::ceil(ms))));
     wokeAt = emscripten_get_now();
     polls = 0;

@@ -5,11 +5,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {execFileSync, spawn} = require('node:child_process');
+const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const {launchBrowser, serve} = require('./browser');
 
 function option(name) {
   const at = process.argv.indexOf(name);
@@ -26,8 +26,12 @@ const kTimeoutMs = 30000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Removed at the end, but for a canvas kept to show a failure.
+const temporaries = [];
 function temporaryDirectory() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'yulemere-web-'));
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'yulemere-web-'));
+  temporaries.push(directory);
+  return directory;
 }
 
 // --- the headless host's pictures ------------------------------------------
@@ -111,30 +115,6 @@ const treeAgreement = (canvas, reference) =>
 
 // --- the browser -----------------------------------------------------------
 
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-      '--directory', site], {stdio: ['ignore', 'pipe', 'ignore']});
-    let output = '';
-    server.on('error', reject);
-    server.stdout.on('data', (data) => {
-      output += data;
-      const port = /port (\d+)/.exec(output);
-      if (port) resolve({server, origin: `http://127.0.0.1:${port[1]}`});
-    });
-    server.on('exit', () => reject(new Error(`the server ended: ${output}`)));
-  });
-}
-
-async function launchBrowser() {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true, userDataDir: temporaryDirectory(), args});
-}
-
 // A page of its own storage, that fails the case on any console error.
 class SitePage {
   static async open(browser, origin, args) {
@@ -201,7 +181,8 @@ class SitePage {
           reference.toString('base64'), area, colours, wanted);
     } catch (error) {
       const share = agreement(await this.canvas(), reference, area, colours);
-      const shown = path.join(temporaryDirectory(), 'canvas.png');
+      const shown = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'yulemere-web-')),
+          'canvas.png');
       const url = await this.page.$eval('#screen', (canvas) => canvas.toDataURL('image/png'));
       fs.writeFileSync(shown, Buffer.from(url.split(',')[1], 'base64'));
       assert.fail(`${what}: not seen in ${kTimeoutMs} ms (share at the end ${share}; ` +
@@ -316,8 +297,8 @@ function rgbToRgba(rgb) {
 }
 
 async function main() {
-  const {server, origin} = await serve();
-  const browser = await launchBrowser();
+  const {server, origin} = await serve(site);
+  const {browser, close} = await launchBrowser();
   let failed = 0;
   try {
     for (const [name, run] of Object.entries(cases)) {
@@ -330,8 +311,9 @@ async function main() {
       }
     }
   } finally {
-    await browser.close();
+    await close();
     server.kill();
+    for (const directory of temporaries) fs.rmSync(directory, {recursive: true, force: true});
   }
   console.log(`${Object.keys(cases).length - failed} of ${Object.keys(cases).length} passed`);
   process.exit(failed === 0 ? 0 : 1);
