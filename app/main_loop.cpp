@@ -4,6 +4,7 @@
 #include "app/exit_program.h"
 #include "app/keyboard_reader.h"
 #include "app/program.h"
+#include "app/scene_startup.h"
 #include "app/status_line.h"
 #include "device/activity_watch.h"
 #include "device/graphics_context.h"
@@ -234,7 +235,7 @@ void MainLoop::start() {
 
     program.stopwatch->clear();
     program.stopwatch->start();
-    if (s.title == 1 && program.statusLine.showHint()) flags_.quitRequested = 1;
+    if (titleThisRun() && program.statusLine.showHint()) flags_.quitRequested = 1;
 }
 
 void runMainLoop() {

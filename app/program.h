@@ -51,6 +51,9 @@ struct Program {
     device::ActivityWatch activityWatch;  // the serial-port and mouse watch
     // The seed given with --seed, used in place of the clock's seconds.
     std::optional<uint32_t> seed;
+    // As a screen-saver hack the title is left out, as -T0 would, but the
+    // title setting stays as it is and is saved so.
+    bool titleOffThisRun = false;
 };
 
 inline Program program;

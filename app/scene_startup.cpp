@@ -80,9 +80,14 @@ std::string ownershipLine() {
     return line;
 }
 
+bool titleThisRun() {
+    return program.settings->title == 1 && !program.titleOffThisRun;
+}
+
 void startScene() {
     seedRandomNumbers();
     const settings::Settings& s = *program.settings;
+    const bool title = titleThisRun();
 
     program.graphics = create<device::GraphicsContext>();
     program.viewer = create<korvex::Viewer>();
@@ -109,7 +114,7 @@ void startScene() {
 
     program.titleScreen = create<settings::TitleScreen>(graphics, scene::scenePalette,
                                                         std::move(ownership), exitProgram);
-    if (s.title == 1) {
+    if (title) {
         openMode(int16_t(bgi::VGAHI));
         program.titleScreen->show();
     }
@@ -126,7 +131,7 @@ void startScene() {
     // The tree's erasing draws bars in this fill.
     bgi::setfillstyle(bgi::SOLID_FILL, 0);
 
-    if (s.title == 1) {
+    if (title) {
         program.titleScreen->finish();
         // kept: opening the mode again resets the fill style; the hint, which
         // always follows the title, leaves it solid black again

@@ -22,6 +22,9 @@ std::string unscrambleText(const int16_t* words, int shift, int16_t offset);
 // The first ownership line of the title screen, from the stored name.
 std::string ownershipLine();
 
+// This run shows the title screen (and the hint that follows it).
+bool titleThisRun();
+
 // Runs once, before the main loop. Every failure ends the run.
 void startScene();
 

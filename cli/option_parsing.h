@@ -12,7 +12,10 @@ namespace cli {
 enum class OptionResult {
     NotOurs,  // not an option of this parser: another one may take it
     Taken,    // parsed into the options
-    Invalid   // one of ours, but its value is wrong: the error says why
+    Invalid,  // one of ours, but its value is wrong: the error says why
+    // one of ours, its value given as the next argument: parse again with
+    // "NAME=VALUE"
+    NeedsValue
 };
 
 // The whole of text as an unsigned number in base (10 or 16), at most max.

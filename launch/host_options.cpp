@@ -60,6 +60,17 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
             continue;
         }
         OptionResult window = hosts::parseSdlOption(arg, options.sdlOptions, error);
+        if (window == OptionResult::NeedsValue) {
+            // The value as the next argument ("--window-id 0x400007"), as
+            // XScreenSaver's hacks take it; the next argument, whatever it
+            // is, is taken as the value, so a switch there is refused, not lost.
+            if (i + 1 == argc) {
+                error = std::string(arg) + " needs a value";
+                return false;
+            }
+            std::string joined = std::string(arg) + "=" + argv[++i];
+            window = hosts::parseSdlOption(joined, options.sdlOptions, error);
+        }
         if (window == OptionResult::Invalid) return false;
         if (window == OptionResult::Taken) {
             if (firstWindowOption.empty()) firstWindowOption = arg;

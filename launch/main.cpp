@@ -47,5 +47,6 @@ int main(int argc, char** argv) {
     host->attach(machine);
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
+    app::program.titleOffThisRun = !options.headless && options.sdlOptions.inForeignWindow();
     app::runProgram(launch::ownPath(argv[0]), options.programArguments);
 }

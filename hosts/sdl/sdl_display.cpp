@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -35,8 +36,10 @@ bool SdlDisplay::open() {
         if (!startVideo()) return false;
         videoReady_ = true;
     }
-    if (!createWindow()) return false;
-    SDL_ShowCursor(SDL_DISABLE);  // the program never shows the mouse pointer
+    if (inForeignWindow() ? !adoptForeignWindow() : !createWindow()) return false;
+    // The program never shows the mouse pointer; another program's window
+    // keeps its own (the root window's would stay hidden after the run).
+    if (!inForeignWindow()) SDL_ShowCursor(SDL_DISABLE);
     page_.assign(size_t(pc::Vga::kWidth) * 480, 0);
     shownPage_.assign(page_.size(), 0);
     shownHeight_ = -1;
@@ -63,6 +66,19 @@ bool SdlDisplay::createWindow() {
     if (!window_) return false;
     if (startFullscreen_) setFullscreen(true);
     return renderer_ || SDL_GetWindowSurface(window_) != nullptr;
+}
+
+// As a screen-saver hack: the picture is drawn into the window surface, so
+// that nothing is made again for OpenGL and the window stays as it was given.
+bool SdlDisplay::adoptForeignWindow() {
+    uint32_t id =
+        pictureWindow_ == PictureWindow::Root ? ForeignWindow::rootWindow() : givenWindow_;
+    window_ = foreign_.adopt(id);
+    if (window_ && SDL_GetWindowSurface(window_)) return true;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    std::fprintf(stderr, "yulemere: no X window %#x to draw into\n", unsigned(id));
+    return false;
 }
 
 // A GPU draws the scaled picture where one really exists. The software

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/sdl/foreign_window.h"
 #include "hosts/sdl/page_changes.h"
 #include "hosts/sdl/picture_scaler.h"
+#include "hosts/sdl/sdl_options.h"
 
 namespace pc {
 class Vga;
@@ -20,7 +22,12 @@ namespace hosts {
 
 class SdlDisplay {
   public:
-    explicit SdlDisplay(bool startFullscreen) : startFullscreen_(startFullscreen) {}
+    // Full screen unless options.window; in another program's window with
+    // --root or --window-id.
+    explicit SdlDisplay(const SdlOptions& options)
+        : startFullscreen_(!options.window),
+          pictureWindow_(options.pictureWindow),
+          givenWindow_(options.givenWindow) {}
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -32,7 +39,10 @@ class SdlDisplay {
     // Shows the VGA's shown page (black in text mode).
     void present(const pc::Vga& vga);
 
-    void toggleFullscreen() { setFullscreen(!fullscreen_); }
+    // Another program's window is never made full screen.
+    void toggleFullscreen() {
+        if (!inForeignWindow()) setFullscreen(!fullscreen_);
+    }
     // The window changed its size, or needs its picture again.
     void resized() { redrawAll_ = true; }
     void exposed() { exposed_ = true; }
@@ -40,8 +50,15 @@ class SdlDisplay {
     // Where the picture stands in the window, in window coordinates.
     PictureRect pictureInWindow() const;
 
+    bool inForeignWindow() const { return pictureWindow_ != PictureWindow::Own; }
+    // An event of the window system itself (with --root or --window-id).
+    void systemEvent(const SDL_SysWMmsg& message) { foreign_.handle(message); }
+    // Another program's window went away under the picture.
+    bool windowGone() const { return inForeignWindow() && foreign_.gone(); }
+
   private:
     bool createWindow();
+    bool adoptForeignWindow();
     bool tryGpuRenderer();
     void setFullscreen(bool on);
     void renderPage(const pc::Vga& vga, int height);
@@ -49,6 +66,9 @@ class SdlDisplay {
     void presentToRenderer(int height, bool changed);
 
     bool startFullscreen_;
+    PictureWindow pictureWindow_;
+    uint32_t givenWindow_;
+    ForeignWindow foreign_;
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // only where a graphics processor draws

@@ -50,7 +50,7 @@ extern "C" void onTerminationSignal(int) {
 
 struct SdlHost::Impl {
     explicit Impl(SdlOptions o)
-        : options(std::move(o)), serial(options.connections), display(!options.window) {}
+        : options(std::move(o)), serial(options.connections), display(options) {}
 
     bool open();
     void present();
@@ -85,7 +85,8 @@ bool SdlHost::Impl::open() {
 }
 
 void SdlHost::Impl::present() {
-    if (!display.isOpen() || !machine) return;
+    // A window gone under the picture takes nothing more until the run ends.
+    if (!display.isOpen() || display.windowGone() || !machine) return;
     takeEvents();
     display.present(machine->vga);
     nextRefresh = monotonicNow() + kRefreshPeriod;
@@ -198,7 +199,8 @@ void SdlHost::speaker(uint32_t hz) {
 }
 
 bool SdlHost::quitRequested() const {
-    return (impl_->input && impl_->input->closed()) || signalled != 0;
+    return (impl_->input && impl_->input->closed()) || impl_->display.windowGone() ||
+           signalled != 0;
 }
 
 const std::string& SdlHost::openError() const {

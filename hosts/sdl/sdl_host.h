@@ -1,8 +1,8 @@
 // The window host: shows the VGA page in an SDL window (full screen on the
-// desktop by default), turns keyboard and mouse events into BIOS key words
-// and mouse driver readings, sounds the PC speaker, feeds serial ports from
-// character devices or FIFOs, and keeps real time. Nothing in this header
-// needs SDL: the window, the sound and the input live in the sources beside it.
+// desktop by default, or as a screen-saver hack in another program's window), turns keyboard and
+// mouse events into BIOS key words and mouse driver readings, sounds the PC speaker, feeds serial
+// ports from character devices or FIFOs, and keeps real time. Nothing in this header needs SDL: the
+// window, the sound and the input live in the sources beside it.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,9 @@ void SdlInput::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
+        case SDL_SYSWMEVENT:
+            display_.systemEvent(*event.syswm.msg);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             handleKey(event.key);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,16 +17,33 @@ struct SerialConnection {
     std::string path;
 };
 
+// Where the picture is drawn: a window of our own, or as a screen-saver hack
+// in a window of another program (--root, --window-id).
+enum class PictureWindow {
+    Own,
+    Root,   // XSCREENSAVER_WINDOW when that is set, else the root window
+    Given,  // the window --window-id names
+};
+
 struct SdlOptions {
     bool window = false;      // --window: start in a window instead of full screen
     uint32_t retraceHz = 70;  // --retrace=HZ: a page flip waits for the next retrace; 0: no wait
     std::vector<SerialConnection> connections;  // --com=N:PATH, repeatable
+    PictureWindow pictureWindow = PictureWindow::Own;
+    uint32_t givenWindow = 0;  // --window-id=ID, with PictureWindow::Given
+    int display = 0;           // --display=N: the monitor, 0 the first
+
+    bool inForeignWindow() const { return pictureWindow != PictureWindow::Own; }
 };
 
 // Reads one command-line argument into options. Arguments that are not
 // options of this host are left to others.
 cli::OptionResult parseSdlOption(std::string_view argument, SdlOptions& options,
                                  std::string& error);
+
+// An X window id as XScreenSaver and --window-id give it: decimal, or
+// hexadecimal after 0x. Never 0.
+std::optional<uint32_t> parseWindowId(std::string_view text);
 
 // The lines the usage text gives for the options above.
 extern const char* const kSdlOptionsUsage;

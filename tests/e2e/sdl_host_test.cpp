@@ -1,8 +1,9 @@
 // The window host through the real program, in a real X server (Xvfb):
 // the window shows the picture, keys typed into it reach the program, ESC
 // and the termination signals end the run in order, Alt+Enter switches
-// between window and full screen; and with no display at all the run takes
-// its fatal path.
+// between window and full screen; as a screen-saver hack it draws into the
+// root window or another program's window and ends in order when that goes
+// away; and with no display at all the run takes its fatal path.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "binary_run.h"
+#include "x_test_support.h"
 
 extern char** environ;
 
@@ -211,18 +214,43 @@ class SdlHostTest : public testing::Test {
   protected:
     void SetUp() override {
         if (!findTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        for (const char* tool : {"xdotool", "import"})
+        for (const char* tool : {"xdotool", "import", "xwininfo"})
             ASSERT_TRUE(findTool(tool)) << tool << " is needed beside Xvfb";
         x_.emplace();
         ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
     }
 
     // Starts the program in this test's X server.
-    void start(std::vector<std::string> args) {
+    void start(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
         args.insert(args.begin(), dir_.program().string());
         arguments_ = args;
-        program_.emplace(args, environmentFor(x_->display()), dir_.path() / "out.txt",
+        extraEnvironment_ = extraEnv;
+        program_.emplace(args, programEnvironment(), dir_.path() / "out.txt",
                          dir_.path() / "err.txt");
+    }
+
+    std::vector<std::string> programEnvironment() const {
+        std::vector<std::string> env = environmentFor(x_->display());
+        env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
+        return env;
+    }
+
+    // A window of another program, as a screen saver's daemon makes one for its hack.
+    std::string otherProgramsWindow(int width, int height) {
+        otherWindow_.emplace(x_->display(), width, height);
+        return otherWindow_->id();
+    }
+
+    // The windows at the top, as xwininfo lists the root window's children.
+    std::vector<std::string> topLevelWindows() {
+        std::optional<std::string> text = x_->tool({"xwininfo", "-root", "-children"});
+        std::vector<std::string> windows;
+        if (!text) return {"xwininfo failed"};
+        std::istringstream lines(*text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("     0x"))
+                windows.push_back(line.substr(5, line.find(' ', 5) - 5));
+        return windows;
     }
 
     // The program's window, once it is on screen.
@@ -236,7 +264,7 @@ class SdlHostTest : public testing::Test {
             x_.reset();
             x_.emplace();
             if (x_->display().empty()) return "";
-            program_.emplace(arguments_, environmentFor(x_->display()), dir_.path() / "out.txt",
+            program_.emplace(arguments_, programEnvironment(), dir_.path() / "out.txt",
                              dir_.path() / "err.txt");
             window = waitForWindow();
         }
@@ -282,7 +310,18 @@ class SdlHostTest : public testing::Test {
     e2e::ProgramDir dir_;
     std::optional<Process> program_;
     std::vector<std::string> arguments_;
+    std::vector<std::string> extraEnvironment_;
+    std::optional<e2e::OtherProgramsWindow> otherWindow_;
 };
+
+constexpr uint32_t kTrunk = 0xAA5500;  // the trunk's brown, no colour of the title
+
+bool shows(const Screenshot& shot, uint32_t colour) {
+    return std::find(shot.pixels.begin(), shot.pixels.end(), colour) != shot.pixels.end();
+}
+bool lit(const Screenshot& shot) {
+    return std::any_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return p != 0; });
+}
 
 TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
     struct Case {
@@ -403,6 +442,128 @@ TEST_F(SdlHostTest, BytesOnAConnectedFifoReachTheSerialWatch) {
     ASSERT_EQ(write(line, "y", 1), 1);
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
     close(line);
+}
+
+// As a screen-saver hack: the picture goes into the window given (or the
+// root window), no window of the program's own appears, the title is left
+// out without the setting changing, and SIGTERM, as the daemon sends it,
+// ends the run in order.
+TEST_F(SdlHostTest, AsAHackItDrawsIntoTheWindowItIsGiven) {
+    enum class Given { Root, WindowIdOption, SaverWindowVariable };
+    for (Given given : {Given::Root, Given::WindowIdOption, Given::SaverWindowVariable}) {
+        SCOPED_TRACE(int(given));
+        std::string target = "root";
+        if (given != Given::Root) {
+            target = otherProgramsWindow(400, 300);
+            ASSERT_FALSE(target.empty()) << "no window of another program";
+        }
+        const std::vector<std::string> before = topLevelWindows();
+        if (given == Given::WindowIdOption)
+            start({"--window-id", target, "--seed=1"});
+        else
+            start({"--root", "--seed=1"},
+                  given == Given::SaverWindowVariable
+                      ? std::vector<std::string>{"XSCREENSAVER_WINDOW=" + target}
+                      : std::vector<std::string>{});
+
+        // The first pictures with anything lit already hold the tree: no
+        // title first (its fades alone last far longer than two looks).
+        std::optional<Screenshot> shot;
+        int litLooks = 0;
+        auto deadline = Clock::now() + 20s;
+        while (Clock::now() < deadline && program_->running()) {
+            shot = screenshot(target);
+            ASSERT_TRUE(shot);
+            if (lit(*shot)) {
+                if (shows(*shot, kTrunk)) break;
+                ASSERT_LT(++litLooks, 2) << "something other than the tree shows first";
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(program_->running()) << "stderr: " << errors();
+        ASSERT_TRUE(shot && shows(*shot, kTrunk)) << "no tree in " << target;
+        EXPECT_EQ(topLevelWindows(), before) << "the program made a window of its own";
+
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+        EXPECT_EQ(errors(), "");
+        std::map<std::string, std::string> keys = dir_.settingsKeys();
+        EXPECT_EQ(keys["running"], "n");
+        EXPECT_EQ(keys["title"], "y") << "the title setting changed";
+        otherWindow_.reset();
+    }
+}
+
+// The picture stays 4:3 and whole when the given window changes its size,
+// as the daemon's preview does.
+TEST_F(SdlHostTest, AsAHackThePictureFollowsTheWindowsSize) {
+    std::string target = otherProgramsWindow(400, 300);
+    ASSERT_FALSE(target.empty()) << "no window of another program";
+    start({"--window-id=" + target, "--seed=1"});
+    struct Size {
+        int width, height;
+        int top, left;  // where the 4:3 picture starts
+    };
+    for (Size size : {Size{400, 300, 0, 0}, Size{800, 300, 0, 200}, Size{300, 600, 187, 0}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        x_->tool({"xdotool", "windowsize", "--sync", target, std::to_string(size.width),
+                  std::to_string(size.height)});
+        // Lit only inside the picture, and the tree shown, once it follows.
+        std::optional<Screenshot> shot;
+        auto picturePlaced = [&] {
+            shot = screenshot(target);
+            if (!shot || shot->width != size.width || shot->height != size.height) return false;
+            const int pictureWidth = size.width - 2 * size.left;
+            const int pictureHeight = size.height - 2 * size.top;
+            int litLeft = size.width, litRight = -1, litTop = size.height, litBottom = -1;
+            for (int y = 0; y < shot->height; ++y)
+                for (int x = 0; x < shot->width; ++x)
+                    if (shot->pixels[size_t(y) * size_t(shot->width) + size_t(x)] != 0) {
+                        litLeft = std::min(litLeft, x), litRight = std::max(litRight, x);
+                        litTop = std::min(litTop, y), litBottom = std::max(litBottom, y);
+                    }
+            return shows(*shot, kTrunk) && litLeft >= size.left &&
+                   litRight < size.left + pictureWidth && litTop >= size.top &&
+                   litBottom < size.top + pictureHeight &&
+                   // lit well across the picture (snow), not in a corner of it
+                   litRight - litLeft > pictureWidth / 2 && litBottom - litTop > pictureHeight / 2;
+        };
+        auto deadline = Clock::now() + 10s;
+        bool placed = false;
+        while (!(placed = picturePlaced()) && Clock::now() < deadline)
+            std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(placed);
+        ASSERT_TRUE(program_->running()) << "stderr: " << errors();
+    }
+    program_->signal(SIGTERM);
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+// The daemon destroys the window when it unblanks: the run ends in order,
+// with no X error and the settings saved.
+TEST_F(SdlHostTest, AsAHackTheRunEndsInOrderWhenTheWindowGoesAway) {
+    std::string target = otherProgramsWindow(400, 300);
+    ASSERT_FALSE(target.empty()) << "no window of another program";
+    start({"--window-id=" + target, "-F17"});
+    auto deadline = Clock::now() + 20s;
+    std::optional<Screenshot> shot;
+    while (Clock::now() < deadline && program_->running() &&
+           !((shot = screenshot(target)) && shows(*shot, kTrunk)))
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(program_->running()) << "stderr: " << errors();
+    otherWindow_->destroy();
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    EXPECT_EQ(errors(), "");
+    std::map<std::string, std::string> keys = dir_.settingsKeys();
+    EXPECT_EQ(keys["running"], "n");
+    EXPECT_EQ(keys["frame_rate"], "17") << "the switches were not saved";
+}
+
+TEST_F(SdlHostTest, AsAHackAWindowIdThatNamesNothingTakesTheFatalPath) {
+    start({"--window-id=0x7fffff0"});
+    EXPECT_EQ(program_->wait(20s), 1);
+    EXPECT_NE(errors().find("Could not start BGI graphics mode."), std::string::npos) << errors();
+    EXPECT_EQ(dir_.settingsKeys()["running"], "n");
 }
 
 // No X server to be had: the graphics mode cannot be opened and the run

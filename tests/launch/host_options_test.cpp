@@ -65,6 +65,33 @@ TEST(HostOptions, PassesWindowOptionsToTheWindow) {
     EXPECT_EQ(p.options.sdlOptions.retraceHz, 0u);
 }
 
+TEST(HostOptions, HackModeTakesTheRootOrAWindowIdInEitherForm) {
+    using hosts::PictureWindow;
+    struct Case {
+        std::vector<std::string> args;
+        PictureWindow pictureWindow;
+        uint32_t givenWindow;
+        std::vector<std::string> programArguments;
+    };
+    for (const Case& c : {
+             Case{{"-T0"}, PictureWindow::Own, 0, {"-T0"}},
+             Case{{"--root", "-M"}, PictureWindow::Root, 0, {"-M"}},
+             Case{{"--window-id=4194311"}, PictureWindow::Given, 4194311, {}},
+             Case{{"--window-id=0x400007", "-C0"}, PictureWindow::Given, 0x400007, {"-C0"}},
+             Case{{"-U", "--window-id", "0X1e00004", "-A0"},
+                  PictureWindow::Given,
+                  0x1E00004,
+                  {"-U", "-A0"}},
+             Case{{"--root", "--window-id", "77"}, PictureWindow::Given, 77, {}},
+         }) {
+        Parsed p = parse(c.args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(p.options.sdlOptions.pictureWindow, c.pictureWindow) << c.args[0];
+        EXPECT_EQ(p.options.sdlOptions.givenWindow, c.givenWindow) << c.args[0];
+        EXPECT_EQ(p.programArguments, c.programArguments) << c.args[0];
+    }
+}
+
 TEST(HostOptions, ProgramArgumentsPointIntoArgvForTheSwitchesToUppercase) {
     Arguments a({"--headless", "-t0"});
     launch::HostOptions options;
@@ -101,7 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--seed=4294967296"}, "--seed"}, Refused{{"--headless", "--frames=x"}, "--frames"},
         Refused{{"--keys=1:a"}, "--keys=1:a is an option of the headless host"},
         Refused{{"--headless", "--window"}, "--window is an option of the window"},
-        Refused{{"--retrace=fast"}, "--retrace"}));
+        Refused{{"--retrace=fast"}, "--retrace"},
+        // A switch where the window id belongs is refused, not taken as the program's.
+        Refused{{"--window-id", "-T0"}, "--window-id needs an X window id"},
+        Refused{{"--window-id"}, "--window-id needs a value"},
+        Refused{{"--window-id=0"}, "--window-id"}, Refused{{"--window-id=0x"}, "--window-id"},
+        Refused{{"--window-id=12ab"}, "--window-id"},
+        Refused{{"--window-id=0x100000000"}, "--window-id"}, Refused{{"--display=-1"}, "--display"},
+        Refused{{"--display=64"}, "--display"},
+        Refused{{"--headless", "--root"}, "--root is an option of the window"}));
 
 TEST(HostOptions, HelpAndVersionWinOverAMismatchedHost) {
     Parsed p = parse({"--keys=1:a", "--help"});
@@ -112,10 +147,11 @@ TEST(HostOptions, HelpAndVersionWinOverAMismatchedHost) {
 TEST(HostOptions, UsageNamesEverySwitchAndOption) {
     std::string usage = launch::usageText();
     for (const char* name :
-         {"-F",        "-T",          "-M",         "-P",         "-U",       "-A",
-          "-C",        "-TEST",       "--headless", "--ports=",   "--date=",  "--seed=",
-          "--help",    "--version",   "--window",   "--retrace=", "--com=",   "--keys=",
-          "--frames=", "--snapshot=", "--mouse=",   "--no-mouse", "--serial="})
+         {"-F",           "-T",          "-M",         "-P",         "-U",        "-A",
+          "-C",           "-TEST",       "--headless", "--ports=",   "--date=",   "--seed=",
+          "--help",       "--version",   "--window",   "--retrace=", "--com=",    "--keys=",
+          "--frames=",    "--snapshot=", "--mouse=",   "--no-mouse", "--serial=", "--root",
+          "--window-id=", "--display="})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

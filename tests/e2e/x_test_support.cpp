@@ -1,0 +1,67 @@
+#include "x_test_support.h"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace e2e {
+
+namespace {
+
+// In the child: makes the window, reports its id on the pipe, and holds it
+// until killed.
+[[noreturn]] void holdWindow(const std::string& display, int width, int height, int report) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) _exit(1);
+    const int screen = DefaultScreen(x);
+    Window window =
+        XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, unsigned(width), unsigned(height), 0,
+                            BlackPixel(x, screen), BlackPixel(x, screen));
+    XStoreName(x, window, "other program's window");
+    XMapWindow(x, window);
+    XSync(x, False);
+    std::string id = std::to_string(window) + "\n";
+    if (write(report, id.data(), id.size()) != ssize_t(id.size())) _exit(1);
+    close(report);
+    for (;;) pause();
+}
+
+}  // namespace
+
+OtherProgramsWindow::OtherProgramsWindow(const std::string& display, int width, int height) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(fds[0]);
+        holdWindow(display, width, height, fds[1]);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+        close(fds[0]);
+        return;
+    }
+    std::string text;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') text += c;
+    close(fds[0]);
+    if (c == '\n') id_ = text;
+}
+
+OtherProgramsWindow::~OtherProgramsWindow() {
+    destroy();
+}
+
+void OtherProgramsWindow::destroy() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+}  // namespace e2e

@@ -1,0 +1,32 @@
+// What the window host's tests ask of the X server beyond the X tools: a
+// plain black window held by another process, as a screen saver's daemon
+// makes one for its hack.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace e2e {
+
+class OtherProgramsWindow {
+  public:
+    // A mapped, black, childless window of width x height on display, made
+    // by a process of its own. id() is empty when it could not be made.
+    OtherProgramsWindow(const std::string& display, int width, int height);
+    // Ends that process, which takes its window with it.
+    ~OtherProgramsWindow();
+    OtherProgramsWindow(const OtherProgramsWindow&) = delete;
+    OtherProgramsWindow& operator=(const OtherProgramsWindow&) = delete;
+
+    // The window's id in decimal.
+    const std::string& id() const { return id_; }
+    // Ends the process now and waits for it: the window is gone.
+    void destroy();
+
+  private:
+    pid_t pid_ = -1;
+    std::string id_;
+};
+
+}  // namespace e2e
