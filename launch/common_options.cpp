@@ -27,16 +27,35 @@ bool leapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// DOS keeps dates from 1980 to 2107.
-bool parseDate(std::string_view text, pc::CalendarDay& date) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    std::optional<uint64_t> year = parseNumber(text.substr(0, 4), 2107);
-    std::optional<uint64_t> month = parseNumber(text.substr(5, 2), 12);
-    std::optional<uint64_t> day = parseNumber(text.substr(8, 2), 31);
-    if (!year || !month || !day || *year < 1980 || *month < 1 || *day < 1) return false;
+// DOS keeps dates from 1980 to 2107. False, with why, for a text that is no
+// such date: malformed, out of that range, or a day the month does not have.
+bool parseDate(std::string_view text, pc::CalendarDay& date, std::string& why) {
+    const std::string given(text);
+    std::optional<uint64_t> year, month, day;
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        year = parseNumber(text.substr(0, 4), 9999);
+        month = parseNumber(text.substr(5, 2), 99);
+        day = parseNumber(text.substr(8, 2), 99);
+    }
+    if (!year || !month || !day) {
+        why = "--date needs a date YYYY-MM-DD from 1980 to 2107: " + given;
+        return false;
+    }
+    if (*year < 1980 || *year > 2107) {
+        why = "--date: the year must be from 1980 to 2107: " + given;
+        return false;
+    }
+    if (*month < 1 || *month > 12) {
+        why = "--date: there is no month " + std::to_string(*month) + ": " + given;
+        return false;
+    }
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int days = kDays[*month - 1] + (*month == 2 && leapYear(int(*year)) ? 1 : 0);
-    if (int(*day) > days) return false;
+    if (*day < 1 || int(*day) > days) {
+        why = "--date: " + given + " does not exist: that month has " + std::to_string(days) +
+              " days";
+        return false;
+    }
     date = {int(*year), int(*month), int(*day)};
     return true;
 }
@@ -57,10 +76,7 @@ OptionResult takeCommonOption(std::string_view arg, HostOptions& options, std::s
         }
     } else if (arg.starts_with("--date=")) {
         pc::CalendarDay date{};
-        if (!parseDate(arg.substr(7), date)) {
-            error = "--date needs a date YYYY-MM-DD from 1980 to 2107: " + std::string(arg);
-            return OptionResult::Invalid;
-        }
+        if (!parseDate(arg.substr(7), date, error)) return OptionResult::Invalid;
         options.date = date;
     } else if (arg.starts_with("--seed=")) {
         std::optional<uint64_t> seed = parseNumber(arg.substr(7), UINT32_MAX);

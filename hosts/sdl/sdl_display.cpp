@@ -25,7 +25,7 @@ SdlDisplay::~SdlDisplay() {
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool SdlDisplay::open() {
+bool SdlDisplay::open(std::string& why) {
     if (window_) return true;
     // Signals are ours (they raise the quit flag); the window surface is
     // scaled by us rather than through an OpenGL texture.
@@ -33,10 +33,15 @@ bool SdlDisplay::open() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!videoReady_) {
-        if (!startVideo()) return false;
+        if (!startVideo(why)) return false;
         videoReady_ = true;
     }
-    if (inForeignWindow() ? !adoptForeignWindow() : !createWindow()) return false;
+    if (inForeignWindow() ? !adoptForeignWindow() : !createWindow()) {
+        why = std::string(inForeignWindow() ? "cannot draw into the window given: "
+                                            : "cannot open a window: ") +
+              SDL_GetError();
+        return false;
+    }
     // The program never shows the mouse pointer; another program's window
     // keeps its own (the root window's would stay hidden after the run).
     if (!inForeignWindow()) SDL_ShowCursor(SDL_DISABLE);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hosts/sdl/foreign_window.h"
@@ -32,8 +33,9 @@ class SdlDisplay {
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    // Starts the video and opens the window. False when there is no display.
-    bool open();
+    // Starts the video and opens the window. False when there is no display;
+    // why then says what went wrong and what to do.
+    bool open(std::string& why);
     bool isOpen() const { return window_ != nullptr; }
 
     // Shows the VGA's shown page (black in text mode).

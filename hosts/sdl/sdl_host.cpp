@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "hosts/sdl/sdl_display.h"
@@ -65,6 +66,7 @@ struct SdlHost::Impl {
     SerialFeed serial;
     SpeakerSound speaker;
     SdlDisplay display;
+    bool displayFailureReported = false;
     std::optional<SdlInput> input;  // once the machine is attached
 
     Nanos nextRefresh = 0;
@@ -76,9 +78,16 @@ struct SdlHost::Impl {
     struct sigaction previousTerm {};
 };
 
+// Without a display the program records only that its graphics mode did not
+// start: the reason and the way out go to stderr, once.
 bool SdlHost::Impl::open() {
     if (display.isOpen()) return true;
-    if (!display.open()) return false;
+    std::string why;
+    if (!display.open(why)) {
+        if (!displayFailureReported) std::fprintf(stderr, "yulemere: %s\n", why.c_str());
+        displayFailureReported = true;
+        return false;
+    }
     speaker.open();
     present();
     return true;

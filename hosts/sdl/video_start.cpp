@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace hosts {
@@ -29,20 +30,45 @@ bool renderNodePresent() {
 // one leaves no messages behind. SDL would otherwise end up on its offscreen
 // driver and show nothing. An explicit SDL_VIDEODRIVER in the environment is
 // taken as it is.
-bool startVideo() {
+bool startVideo(std::string& why) {
     // Without a session message bus SDL's video would have the bus library
     // start one for the display (a daemon that outlives the run, or a leak
     // where none can be started): say there is none.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-    if (SDL_getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    std::vector<const char*> drivers;
-    if (SDL_getenv("DISPLAY")) drivers.push_back("x11");
-    if (SDL_getenv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
-    if (anyFile("/dev/dri/card*")) drivers.push_back("KMSDRM");
-    for (const char* driver : drivers) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    const std::string advice =
+        "; run it in a desktop session (DISPLAY or WAYLAND_DISPLAY names the display), "
+        "or with --headless to run without one";
+    if (const char* asked = SDL_getenv("SDL_VIDEODRIVER")) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        why = std::string("cannot start the video driver ") + asked +
+              " (SDL_VIDEODRIVER): " + SDL_GetError() + advice;
+        return false;
     }
+    struct Candidate {
+        const char* driver;
+        std::string display;  // where it would show, for the message
+    };
+    std::vector<Candidate> drivers;
+    if (const char* x = SDL_getenv("DISPLAY"))
+        drivers.push_back({"x11", "DISPLAY=" + std::string(x)});
+    if (const char* wayland = SDL_getenv("WAYLAND_DISPLAY"))
+        drivers.push_back({"wayland", "WAYLAND_DISPLAY=" + std::string(wayland)});
+    if (anyFile("/dev/dri/card*")) drivers.push_back({"KMSDRM", "the console"});
+    if (drivers.empty()) {
+        why =
+            "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set, and there is no "
+            "console display (/dev/dri/card*)" +
+            advice;
+        return false;
+    }
+    std::string failures;
+    for (const Candidate& candidate : drivers) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidate.driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        failures +=
+            std::string(failures.empty() ? "" : "; ") + candidate.display + ": " + SDL_GetError();
+    }
+    why = "cannot open the display (" + failures + ")" + advice;
     return false;
 }
 

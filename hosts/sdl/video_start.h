@@ -2,12 +2,14 @@
 // from the software rasterizer that OpenGL falls back to.
 #pragma once
 
+#include <string>
+
 namespace hosts {
 
 // Starts SDL video on an X server, a Wayland compositor or the console's
 // kernel mode setting, each tried only where it can be there. False when
-// there is no display.
-bool startVideo();
+// there is no display; why then says so in words a user can act on.
+bool startVideo(std::string& why);
 
 // A graphics processor that OpenGL could use: a DRM render node.
 bool renderNodePresent();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -175,12 +176,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PortDump{{"--ports=2E8,0,3e8,ffff", "-P", "-TEST"}, "2e8\n0\n3e8\nffff\n"},
                     PortDump{{"--headless", "--ports=0,0,0,0", "-P", "-TEST"}, "0\n0\n0\n0\n"}));
 
+bool consoleDisplayPresent() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ignored))
+        if (entry.path().filename().string().rfind("card", 0) == 0) return true;
+    return false;
+}
+
+// The program's own message, and before it one line that says why and what
+// to do.
+void expectNoDisplayMessage(const RunResult& r, const std::string& why) {
+    const std::string last = "yulemere: Could not start BGI graphics mode.\n";
+    ASSERT_GT(r.err.size(), last.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+    const std::string first = r.err.substr(0, r.err.size() - last.size());
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_EQ(first.rfind("yulemere: ", 0), 0u) << first;
+    for (const std::string& part : {why, std::string("DISPLAY or WAYLAND_DISPLAY"),
+                                    std::string("--headless to run without one")})
+        EXPECT_NE(first.find(part), std::string::npos) << part << " in " << first;
+}
+
 TEST(FatalError, NoDisplayIsRecordedReportedAndFailsTheRun) {
     ProgramDir dir;
     RunResult r = dir.run({"-T0"}, kNoDisplay);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "yulemere: Could not start BGI graphics mode.\n");
+    // A machine with a console display tries that one.
+    expectNoDisplayMessage(r, consoleDisplayPresent() ? "the console: " : "no display found");
     Keys keys = dir.settingsKeys();
     EXPECT_EQ(keys["errors"], "Could not start BGI graphics mode.");
     EXPECT_EQ(keys["running"], "n");
@@ -273,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedRun{{"--bogus"}, "yulemere: unknown option --bogus\n"},
                     RefusedRun{{"-T0", "--headless", "--frames=soon"}, "--frames"},
                     RefusedRun{{"--frames=1"}, "add --headless"},
-                    RefusedRun{{"--date=2025-02-30"}, "--date"}));
+                    RefusedRun{{"--date=2025-02-30"}, "--date"},
+                    RefusedRun{{"--date=2023-02-29"}, "2023-02-29 does not exist"}));
 
 TEST(Options, HelpAndVersionPrintAndEndWithoutTouchingTheSettings) {
     ProgramDir dir;

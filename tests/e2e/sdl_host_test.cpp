@@ -567,7 +567,8 @@ TEST_F(SdlHostTest, AsAHackAWindowIdThatNamesNothingTakesTheFatalPath) {
 }
 
 // No X server to be had: the graphics mode cannot be opened and the run
-// takes its fatal path. Needs no Xvfb.
+// takes its fatal path, after one line that says why and what to do. Needs
+// no Xvfb.
 TEST(SdlHostWithoutDisplay, GraphicsFailsToStart) {
     // A display number nothing listens on (far above those servers pick).
     int unused = 7000;
@@ -584,8 +585,18 @@ TEST(SdlHostWithoutDisplay, GraphicsFailsToStart) {
         Process program({dir.program().string(), "--window"}, environmentFor(display),
                         dir.path() / "out.txt", dir.path() / "err.txt");
         EXPECT_EQ(program.wait(30s), 1);
-        EXPECT_EQ(readFile(dir.path() / "err.txt"),
-                  "yulemere: Could not start BGI graphics mode.\n");
+        const std::string err = readFile(dir.path() / "err.txt");
+        const size_t lineEnd = err.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << err;
+        EXPECT_EQ(err.substr(lineEnd + 1), "yulemere: Could not start BGI graphics mode.\n");
+        const std::string why = err.substr(0, lineEnd);
+        if (!display.empty()) {
+            EXPECT_NE(why.find("cannot open the display (DISPLAY=" + display + ": "),
+                      std::string::npos)
+                << why;
+        }
+        EXPECT_NE(why.find("DISPLAY or WAYLAND_DISPLAY"), std::string::npos) << why;
+        EXPECT_NE(why.find("--headless to run without one"), std::string::npos) << why;
     }
 }
 
