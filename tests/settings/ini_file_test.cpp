@@ -472,7 +472,10 @@ TEST(IniFileUnwritable, ADirectoryThatCannotBeReachedChangesNothing) {
 }
 
 TEST(IniFileUnwritable, AReadOnlyDirectoryKeepsTheFileAsItWas) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (geteuid() == 0) {
+        EXPECT_EQ(testing::rerunAsUnprivilegedUser(), 0);
+        return;
+    }
     TempDir dir;
     PlainIni ini(dir.program());
     writeFile(ini.settingsPath(), "zoom=75\r\n");

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +91,35 @@ inline std::string withLine(std::string text, const std::string& from, const std
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
+}
+
+// Permissions do not bind root. As root, a test that needs them runs again,
+// alone, as the unprivileged uid 65534 (setpriv), from a copy of this test
+// program in a folder under /tmp that uid can reach. Returns that run's exit
+// status: 0 when the test passed.
+inline int rerunAsUnprivilegedUser() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string filter = "--gtest_filter=";
+    filter.append(test->test_suite_name()).append(".").append(test->name());
+    std::string folder = "/tmp/yulmr-unprivileged-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) return -1;
+    chmod(folder.c_str(), 0755);
+    std::string copy = folder + "/tests";
+    std::error_code failed;
+    std::filesystem::copy_file("/proc/self/exe", copy, failed);
+    chmod(copy.c_str(), 0755);
+    int status = -1;
+    const pid_t pid = failed ? -1 : fork();
+    if (pid == 0) {
+        setenv("TMPDIR", "/tmp", 1);
+        execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
+               copy.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        status = WEXITSTATUS(status);
+    std::filesystem::remove_all(folder, failed);
+    return status;
 }
 
 // Every LF becomes CR LF, as the program writes its lines.
