@@ -24,7 +24,7 @@ namespace app {
 namespace {
 
 constexpr const char* kOwnershipFormat = "Copyright (C) %d %s";
-constexpr int kOwnershipYear = 2025;
+constexpr int kOwnershipYear = 2026;  // as in LICENSE
 
 // The owner's name, scrambled: (character + kNameOffset) << kNameShift.
 constexpr int kNameShift = 4;

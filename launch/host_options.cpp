@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "app/scene_startup.h"
 #include "cli/option_parsing.h"
 #include "launch/common_options.h"
+#include "settings/title_screen.h"
 
 namespace launch {
 
@@ -96,8 +98,12 @@ std::string usageText() {
            hosts::kHeadlessOptionsUsage;
 }
 
+// The same name, version and ownership as the title screen shows.
 std::string versionText() {
-    return "yulemere " YULEMERE_VERSION "\n";
+    using settings::TitleScreen;
+    return std::string("yulemere " YULEMERE_VERSION ", the Linux port of ") +
+           TitleScreen::kTitleText + "\n" + app::ownershipLine() + "\n" +
+           TitleScreen::kSecondOwnershipLine + "; there is NO WARRANTY.\n";
 }
 
 }  // namespace launch

@@ -31,7 +31,7 @@ class TitleScreen {
     using ExitHook = std::function<void(const char* message)>;
 
     static constexpr const char* kTitleText = "Yulemere 2.3";
-    static constexpr const char* kSecondOwnershipLine = "All rights reserved.";
+    static constexpr const char* kSecondOwnershipLine = "Free software under the MIT License";
     static constexpr const char* kFirstDedicationLine = "For everyone who keeps a light burning";
     static constexpr const char* kSecondDedicationLine = "through the long winter nights.";
 

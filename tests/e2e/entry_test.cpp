@@ -310,6 +310,16 @@ TEST(Options, HelpAndVersionPrintAndEndWithoutTouchingTheSettings) {
     RunResult version = dir.run({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out.rfind("yulemere ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("Yulemere 2.3"), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("MIT License"), std::string::npos) << version.out;
+    // The ownership line of the title and of --version is the licence's.
+    std::ifstream licence(std::filesystem::path(YULEMERE_SOURCE_DIR) / "LICENSE");
+    std::stringstream licenceText;
+    licenceText << licence.rdbuf();
+    std::string ownership = version.out.substr(version.out.find('\n') + 1);
+    ownership = ownership.substr(0, ownership.find('\n'));
+    EXPECT_EQ(ownership.rfind("Copyright (C) ", 0), 0u) << version.out;
+    EXPECT_NE(licenceText.str().find(ownership + "\n"), std::string::npos) << ownership;
     EXPECT_FALSE(std::filesystem::exists(dir.settingsFile()));
 }
 
