@@ -24,12 +24,12 @@ using settings::SettingsKey;
 // Builds the settings record, its snapshot and the settings file, marks the
 // run as active (which writes the default file when there is none) and
 // loads the settings.
-void openSettings(const std::string& programPath) {
+void openSettings(const std::string& settingsFile) {
     program.settings = new (std::nothrow) settings::Settings;
     program.snapshot = new (std::nothrow) settings::Settings;
     if (!program.settings || !program.snapshot) exitProgram(kOutOfMemory);
-    program.settingsFile = new (std::nothrow)
-        settings::SettingsFile(programPath, *program.settings, *program.snapshot);
+    program.settingsFile = new (std::nothrow) settings::SettingsFile(
+        settings::SettingsFilePath{settingsFile}, *program.settings, *program.snapshot);
     if (!program.settingsFile) exitProgram(kOutOfMemory);
     program.settingsFile->writeYesNo(SettingsKey::running, 1);
     program.settingsFile->load();
@@ -63,9 +63,9 @@ void prepareMouse() {
 
 }  // namespace
 
-void runProgram(const std::string& programPath, const std::vector<char*>& arguments) {
+void runProgram(const std::string& settingsFile, const std::vector<char*>& arguments) {
     device::setStartFailureHandler(failStart);
-    openSettings(programPath);
+    openSettings(settingsFile);
     program.runState = initialRunState();
     bool portDump = readSwitches(arguments, *program.settings, program.runState);
     // After the switches, so that -F takes effect in this run.

@@ -7,8 +7,8 @@
 
 namespace app {
 
-// Runs the program started under programPath (the directory of its settings
-// file) with its own arguments, and ends the process through exitProgram.
-[[noreturn]] void runProgram(const std::string& programPath, const std::vector<char*>& arguments);
+// Runs the program with its own arguments and its settings in settingsFile,
+// and ends the process through exitProgram.
+[[noreturn]] void runProgram(const std::string& settingsFile, const std::vector<char*>& arguments);
 
 }  // namespace app

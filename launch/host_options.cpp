@@ -24,7 +24,8 @@ constexpr const char* kUsageHead =
     "  -A                automatic orbiting\n"
     "  -C                automatic changes of the lights\n"
     "  -TEST             with -P: print the serial port table and end\n"
-    "The switches change the settings file yulmr.INI beside the program.\n"
+    "The switches are saved in the settings file yulmr.INI: beside the program when\n"
+    "its folder can be written, else in ~/.config/yulemere (see the manual).\n"
     "\n"
     "Options:\n"
     "  --headless        run without a window or sound, on a virtual clock\n"
@@ -32,12 +33,15 @@ constexpr const char* kUsageHead =
     "                    (default 3f8,2f8,0,0; 0: no port)\n"
     "  --date=YYYY-MM-DD the date the program reads\n"
     "  --seed=N          seed the random numbers with N instead of the clock's seconds\n"
+    "  --settings=FILE   keep the settings in FILE\n"
     "  --help            print this text\n"
     "  --version         print the version\n"
     "\n"
     "Window options:\n";
 
 constexpr const char* kUsageHeadless = "\nHeadless options (with --headless):\n";
+
+constexpr std::string_view kSettingsOption = "--settings=";
 
 }  // namespace
 
@@ -49,6 +53,14 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
         std::string_view arg = argv[i];
         if (!arg.starts_with("--")) {
             options.programArguments.push_back(argv[i]);
+            continue;
+        }
+        if (arg.starts_with(kSettingsOption)) {
+            options.settingsFile = std::string(arg.substr(kSettingsOption.size()));
+            if (options.settingsFile->empty()) {
+                error = "--settings needs a file name: " + std::string(arg);
+                return false;
+            }
             continue;
         }
         OptionResult common = takeCommonOption(arg, options, error);

@@ -18,8 +18,9 @@ namespace launch {
 struct HostOptions {
     // Base addresses of COM1 to COM4 in the BIOS data area (0: no port).
     std::array<uint16_t, 4> serialBases{0x3F8, 0x2F8, 0, 0};
-    std::optional<pc::CalendarDay> date;  // --date: the date the program reads
-    std::optional<uint32_t> seed;         // --seed: in place of the clock's seconds
+    std::optional<pc::CalendarDay> date;      // --date: the date the program reads
+    std::optional<uint32_t> seed;             // --seed: in place of the clock's seconds
+    std::optional<std::string> settingsFile;  // --settings: the settings file named outright
     bool help = false;
     bool version = false;
     bool headless = false;

@@ -12,6 +12,7 @@
 #include "launch/host_options.h"
 #include "launch/machine_setup.h"
 #include "launch/program_path.h"
+#include "launch/settings_location.h"
 #include "pc/machine.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    const launch::SettingsLocation location = launch::chooseSettingsLocation(
+        launch::ownPath(), options.settingsFile, YULEMERE_MANUAL_FROM_PROGRAM);
+    if (!location.warning.empty()) std::fprintf(stderr, "%s\n", location.warning.c_str());
+
     std::unique_ptr<pc::Host> host;
     if (options.headless) {
         auto headless = std::make_unique<hosts::HeadlessHost>(options.headlessOptions);
@@ -48,5 +53,5 @@ int main(int argc, char** argv) {
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
     app::program.titleOffThisRun = !options.headless && options.sdlOptions.inForeignWindow();
-    app::runProgram(launch::ownPath(argv[0]), options.programArguments);
+    app::runProgram(location.file, options.programArguments);
 }

@@ -1,12 +1,13 @@
-// Where the program's own file is: the settings file lives beside it.
+// Where the program's own file is: its settings file may live beside it.
 #pragma once
 
 #include <string>
 
 namespace launch {
 
-// argv[0] when it names a path (it holds a slash); otherwise, as when the
-// program was found on PATH, the real path of the running executable.
-std::string ownPath(const char* argv0);
+// The canonical path of the running executable, every link resolved, however
+// the program was started (by a path, through a link or through PATH); ""
+// when the system cannot tell.
+std::string ownPath();
 
 }  // namespace launch

@@ -16,10 +16,10 @@
 
 namespace {
 
-// The program's file in the page's file system; its settings file is kept
-// beside it.
+// The program's folder in the page's file system; its settings file is kept
+// there.
 constexpr std::string_view kProgramDirectory = "/yulemere";
-const std::string kProgramPath = std::string(kProgramDirectory) + "/yulemere";
+const std::string kSettingsFile = std::string(kProgramDirectory) + "/yulmr.INI";
 
 constexpr const char* kUsage =
     "Usage: index.html?SWITCH&...&OPTION&...\n"
@@ -66,5 +66,5 @@ int main(int argc, char** argv) {
     host.attach(machine);
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
-    app::runProgram(kProgramPath, options.programArguments);
+    app::runProgram(kSettingsFile, options.programArguments);
 }

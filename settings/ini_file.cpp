@@ -106,22 +106,35 @@ class TemporaryFile {
     bool committed_ = false;
 };
 
-// The drive and directory of the program's own path, ending in its slash; a
-// bare program name leaves the current directory.
-std::string directoryOf(std::string_view programPath) {
-    const dos::PathParts parts = dos::fnsplit(programPath);
+// The drive and directory of a path, ending in its slash; a bare name leaves
+// the current directory.
+std::string directoryOf(std::string_view path) {
+    const dos::PathParts parts = dos::fnsplit(path);
     return parts.drive + parts.dir;
+}
+
+// What the names of the lock and temporary files beside a settings file begin
+// with: the file's path without its extension, unless that extension is one
+// of theirs.
+std::string sideFileStem(std::string_view settingsPath) {
+    const dos::PathParts parts = dos::fnsplit(settingsPath);
+    std::string stem = parts.drive + parts.dir + parts.name;
+    if (sameIgnoringCase(parts.ext, ".LCK") || sameIgnoringCase(parts.ext, ".TMP"))
+        stem += parts.ext;
+    return stem;
 }
 
 }  // namespace
 
-// The directory keeps its final slash, so the names are formed by plain
-// joining.
+// The directory keeps its final slash, so the name is formed by plain joining.
 IniFile::IniFile(std::string_view programPath)
-    : settingsPath_(directoryOf(programPath) + std::string(baseName) + ".INI"),
-      temporaryPath_(directoryOf(programPath) + std::string(baseName) + ".TMP"),
-      programDirectory_(directoryOf(programPath)),
-      lock_(directoryOf(programPath) + std::string(baseName) + ".LCK") {}
+    : IniFile(SettingsFilePath{directoryOf(programPath) + std::string(baseName) + ".INI"}) {}
+
+IniFile::IniFile(const SettingsFilePath& file)
+    : settingsPath_(file.path),
+      temporaryPath_(file.path.empty() ? "" : sideFileStem(file.path) + ".TMP"),
+      settingsDirectory_(directoryOf(file.path)),
+      lock_(file.path.empty() ? "" : sideFileStem(file.path) + ".LCK") {}
 
 IniFile::~IniFile() {
     closeStream();
@@ -190,6 +203,7 @@ bool IniFile::readYesNo(SettingsKey key, Flag& value) {
 
 bool IniFile::updateKey(SettingsKey key, std::string_view text) {
     batchOpen_ = 0;  // so that the file is opened afresh, from its start
+    if (settingsPath_.empty()) return false;
     // Checked before the lock, so that nothing at all is made beside a file
     // that is refused.
     if (refused()) return false;
@@ -226,7 +240,7 @@ bool IniFile::updateKey(SettingsKey key, std::string_view text) {
     const bool whole = readWhole();
     closeStream();
     if (!replaced || !whole) return false;  // the temporary file is removed
-    return temporary.commitOver(settingsPath_, programDirectory_);
+    return temporary.commitOver(settingsPath_, settingsDirectory_);
 }
 
 void IniFile::writeLong(SettingsKey key, int32_t value) {
@@ -294,7 +308,7 @@ bool IniFile::openStream() {
 }
 
 bool IniFile::createFile(std::string_view content) {
-    if (refused()) return false;
+    if (settingsPath_.empty() || refused()) return false;
     const FileLock::Scope lock(lock_);
     removeLeftTemporaryFiles(lock);
     // Two first runs at once: the one that comes second keeps the other's file.
@@ -302,7 +316,7 @@ bool IniFile::createFile(std::string_view content) {
     TemporaryFile temporary(temporaryPath_, std::nullopt);
     if (!temporary.isOpen()) return false;
     temporary.write(content);
-    return temporary.commitOver(settingsPath_, programDirectory_);
+    return temporary.commitOver(settingsPath_, settingsDirectory_);
 }
 
 bool IniFile::refused() {

@@ -26,6 +26,11 @@
 
 namespace settings {
 
+// A settings file named by its own path rather than found beside the program.
+struct SettingsFilePath {
+    std::string path;
+};
+
 class IniFile {
   public:
     // Longest piece of a line taken by one read; the rest of a longer line is
@@ -43,6 +48,11 @@ class IniFile {
     // temporary files yulmr.TMP.<pid>.<random>, in the directory of
     // programPath (the path under which the program was started).
     explicit IniFile(std::string_view programPath);
+    // The settings file named outright. Its lock file and temporary files
+    // stand beside it, named after it as above: NAME.LCK and NAME.TMP.* for
+    // NAME.EXT (NAME.EXT.LCK and so on when EXT itself is .LCK or .TMP). An
+    // empty path names no file: nothing is read or written.
+    explicit IniFile(const SettingsFilePath& file);
     virtual ~IniFile();
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
@@ -102,8 +112,9 @@ class IniFile {
     // the stem, the run's pid and six random letters or digits.
     const std::string& temporaryPath() const { return temporaryPath_; }
     const std::string& lockPath() const { return lock_.path(); }
-    // Ends in a slash, or is empty when the program path names no directory.
-    const std::string& programDirectory() const { return programDirectory_; }
+    // The settings file's directory: ends in a slash, or is empty when the
+    // path names no directory.
+    const std::string& settingsDirectory() const { return settingsDirectory_; }
 
   protected:
     bool batchOpen() const { return batchOpen_ != 0; }
@@ -139,7 +150,7 @@ class IniFile {
     int16_t batchOpen_ = 0;
     std::string settingsPath_;
     std::string temporaryPath_;
-    std::string programDirectory_;
+    std::string settingsDirectory_;
     FileLock lock_;
     bool refusalReported_ = false;
     bool leftFilesRemoved_ = false;

@@ -37,6 +37,9 @@ std::string defaultValue(const KeyDescription& d, const Settings& defaults) {
 SettingsFile::SettingsFile(std::string_view programPath, Settings& settings, Settings& snapshot)
     : IniFile(programPath), settings_(settings), snapshot_(snapshot) {}
 
+SettingsFile::SettingsFile(const SettingsFilePath& file, Settings& settings, Settings& snapshot)
+    : IniFile(file), settings_(settings), snapshot_(snapshot) {}
+
 // Every key of the table in its order, which is the order in which load asks
 // for them: a batch never rewinds. A blank line comes before each key that
 // opens a block of its own (with a comment, a notice or a section), and one

@@ -1,6 +1,6 @@
-// The program's one settings file, yulmr.INI beside the program: a commented
-// default file written when there is none, the load of the Settings record
-// with its bounds, and a save that writes back only the values that changed.
+// The program's one settings file, yulmr.INI: a commented default file
+// written when there is none, the load of the Settings record with its
+// bounds, and a save that writes back only the values that changed.
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@ class SettingsFile : public IniFile {
   public:
     // Works on the program's live record and its snapshot, which outlive it.
     SettingsFile(std::string_view programPath, Settings& settings, Settings& snapshot);
+    SettingsFile(const SettingsFilePath& file, Settings& settings, Settings& snapshot);
 
     // Creates the default file first when there is no settings file.
     bool openForReading() override;

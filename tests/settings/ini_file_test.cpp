@@ -52,9 +52,35 @@ TEST(IniFileNaming, FilesStandInTheProgramsDirectory) {
     };
     for (const Case& c : cases) {
         PlainIni ini(c.programPath);
-        EXPECT_EQ(ini.programDirectory(), c.directory) << c.programPath;
+        EXPECT_EQ(ini.settingsDirectory(), c.directory) << c.programPath;
         EXPECT_EQ(ini.settingsPath(), c.directory + "yulmr.INI") << c.programPath;
         EXPECT_EQ(ini.temporaryPath(), c.directory + "yulmr.TMP") << c.programPath;
+        EXPECT_EQ(ini.lockPath(), c.directory + "yulmr.LCK") << c.programPath;
+    }
+}
+
+TEST(IniFileNaming, ANamedFileHasItsLockAndTemporaryFilesBesideIt) {
+    struct Case {
+        std::string file;
+        std::string directory;
+        std::string stem;  // of the lock and temporary files
+    };
+    const std::vector<Case> cases{
+        {"/home/u/.config/yulemere/yulmr.INI", "/home/u/.config/yulemere/",
+         "/home/u/.config/yulemere/yulmr"},
+        {"/tmp/try.ini", "/tmp/", "/tmp/try"},
+        {"mine", "", "mine"},
+        {"a.b/settings", "a.b/", "a.b/settings"},
+        // Never the settings file itself.
+        {"/tmp/x.LCK", "/tmp/", "/tmp/x.LCK"},
+        {"/tmp/x.tmp", "/tmp/", "/tmp/x.tmp"},
+    };
+    for (const Case& c : cases) {
+        PlainIni ini(SettingsFilePath{c.file});
+        EXPECT_EQ(ini.settingsPath(), c.file);
+        EXPECT_EQ(ini.settingsDirectory(), c.directory) << c.file;
+        EXPECT_EQ(ini.temporaryPath(), c.stem + ".TMP") << c.file;
+        EXPECT_EQ(ini.lockPath(), c.stem + ".LCK") << c.file;
     }
 }
 

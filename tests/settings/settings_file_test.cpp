@@ -387,5 +387,23 @@ TEST(SettingsFileUnwritable, NothingFailsAndTheDefaultsStay) {
     EXPECT_EQ(snapshot, Settings{});
 }
 
+TEST(SettingsFileUnwritable, AnEmptyNameMakesNoFileInTheCurrentDirectory) {
+    TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Settings live;
+    Settings snapshot;
+    {
+        SettingsFile file(SettingsFilePath{""}, live, snapshot);
+        file.writeYesNo(SettingsKey::running, 1);
+        EXPECT_TRUE(file.load());
+        live.zoom = 150;
+        file.save();
+        file.writeYesNo(SettingsKey::running, 0);
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 }  // namespace
 }  // namespace settings

@@ -1,5 +1,5 @@
-// Whole runs of the program, headless, and the settings file they leave. The
-// program is started under a path in a fresh directory, so that its settings
+// Whole runs of the program, headless, and the settings file they leave. A
+// copy of the program is started in a fresh directory, so that its settings
 // file stands there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@ using testing::temporaryFiles;
 using testing::withLine;
 using testing::writeFile;
 
-// Runs the binary with programPath as its own path and returns its exit
-// status, or -1 when it did not end in time (it is killed then). With a
-// launcher (such as setpriv and its options), the launcher runs the program
-// found at programPath.
+// Runs the program at programPath and returns its exit status, or -1 when it
+// did not end in time (it is killed then). With a launcher (such as setpriv
+// and its options), the launcher runs it. The user's configuration folder is
+// config/ in the work directory, so that no run reaches the real one.
 int runProgram(const std::string& programPath, const std::vector<std::string>& arguments,
                const std::string& workDirectory, const std::vector<std::string>& launcher = {}) {
     std::vector<std::string> storage = launcher;
@@ -48,10 +48,8 @@ int runProgram(const std::string& programPath, const std::vector<std::string>& a
         dup2(null, 1);
         dup2(null, 2);
         if (chdir(workDirectory.c_str()) != 0) _exit(126);
-        if (launcher.empty())
-            execv(YULEMERE_BINARY, argv.data());
-        else
-            execvp(argv[0], argv.data());
+        setenv("XDG_CONFIG_HOME", (workDirectory + "/config").c_str(), 1);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     if (pid < 0) return -1;
@@ -70,6 +68,8 @@ int runProgram(const std::string& programPath, const std::vector<std::string>& a
 
 class SettingsRunTest : public ::testing::Test {
   protected:
+    SettingsRunTest() { std::filesystem::copy_file(YULEMERE_BINARY, dir.program()); }
+
     std::string iniPath() const { return dir.file("yulmr.INI"); }
     std::string iniBytes() const { return readFile(iniPath()).value_or("<missing>"); }
 
@@ -150,13 +150,15 @@ TEST_F(SettingsRunTest, ALoneZoomLineStaysAlone) {
     EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 
-TEST_F(SettingsRunTest, ADirectoryThatCannotBeWrittenChangesNothingAndTheRunGoesOn) {
-    // The program's own directory does not exist: no file can be made there.
-    EXPECT_EQ(runProgram(dir.file("missing/yulemere"), {"--headless", "--frames=3", "-T0"},
+TEST_F(SettingsRunTest, AFileInAFolderThatCannotBeMadeChangesNothingAndTheRunGoesOn) {
+    EXPECT_EQ(runProgram(dir.program(),
+                         {"--headless", "--frames=3", "-T0", "--settings=missing/yulmr.INI"},
                          dir.path().string()),
               0);
-    EXPECT_FALSE(exists(dir.file("missing")));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"yulemere"});
 }
 
 // A read-only folder: nothing can be written beside the program. Permissions
