@@ -42,25 +42,38 @@ ProgramDir::~ProgramDir() {
 }
 
 RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& launch) const {
-    std::vector<std::string> argStorage{launch.throughPath ? "yulemere" : program().string()};
-    argStorage.insert(argStorage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argStorage) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> argv{launch.throughPath ? "yulemere" : program().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
 
-    std::vector<std::string> envStorage;
+    std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
         bool removed = false;
         for (const std::string& u : launch.unset) removed = removed || u == name;
-        if (!removed) envStorage.push_back(entry);
+        if (!removed) env.push_back(entry);
     }
-    std::vector<char*> envp;
-    for (std::string& e : envStorage) envp.push_back(e.data());
-    envp.push_back(nullptr);
 
-    std::filesystem::path outFile = path_ / ".stdout", errFile = path_ / ".stderr";
+    std::filesystem::path workingDir = path_;
+    if (launch.throughPath) {
+        workingDir = path_ / "elsewhere";
+        std::filesystem::create_directories(workingDir);
+    }
+    // As a shell starts a program it found on PATH: argv[0] is the bare name.
+    return runProcess(program(), argv, env, workingDir, path_, launch.timeoutSeconds);
+}
+
+RunResult runProcess(const std::filesystem::path& executable, std::vector<std::string> argv,
+                     std::vector<std::string> env, const std::filesystem::path& workingDir,
+                     const std::filesystem::path& outputDir, int timeoutSeconds) {
+    std::vector<char*> argvPointers;
+    for (std::string& a : argv) argvPointers.push_back(a.data());
+    argvPointers.push_back(nullptr);
+    std::vector<char*> envPointers;
+    for (std::string& e : env) envPointers.push_back(e.data());
+    envPointers.push_back(nullptr);
+
+    std::filesystem::path outFile = outputDir / ".stdout", errFile = outputDir / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -68,15 +81,10 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& la
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::filesystem::path workingDir = path_;
-    if (launch.throughPath) {
-        workingDir = path_ / "elsewhere";
-        std::filesystem::create_directories(workingDir);
-    }
     posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     pid_t pid = 0;
-    // As a shell starts a program it found on PATH: argv[0] is the bare name.
-    int spawned = posix_spawn(&pid, program().c_str(), &actions, nullptr, argv.data(), envp.data());
+    int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argvPointers.data(),
+                              envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     RunResult result;
     if (spawned != 0) {
@@ -84,13 +92,13 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& la
         return result;
     }
 
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeoutSeconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the program did not end within " << launch.timeoutSeconds << " s";
+            ADD_FAILURE() << "the program did not end within " << timeoutSeconds << " s";
             status = -1;
             break;
         }

@@ -17,6 +17,13 @@ struct RunResult {
     std::string err;
 };
 
+// Starts executable with argv and exactly the environment env in workingDir,
+// and waits for it at most timeoutSeconds (then kills it). Its output is
+// kept in outputDir while it runs.
+RunResult runProcess(const std::filesystem::path& executable, std::vector<std::string> argv,
+                     std::vector<std::string> env, const std::filesystem::path& workingDir,
+                     const std::filesystem::path& outputDir, int timeoutSeconds = 60);
+
 class ProgramDir {
   public:
     // A fresh directory holding a copy of the program.
