@@ -264,9 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--settings=ROOT/locked/mine.ini"},
                      {},
                      true}),
-    [](const testing::TestParamInfo<LocationCase>& info) {
+    [](const testing::TestParamInfo<LocationCase>& param) {
         std::string name;
-        for (char ch : info.param.name)
+        for (char ch : param.param.name)
             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
         return name;
     });
