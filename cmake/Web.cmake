@@ -17,7 +17,6 @@ target_link_options(yulemere PRIVATE
   -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=16MB
-  "-sEXPORTED_RUNTIME_METHODS=['FS']"
   --js-library ${page_library})
 set_target_properties(yulemere PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${YULEMERE_SITE}

@@ -221,6 +221,13 @@ class SitePage {
 // --- the cases -------------------------------------------------------------
 
 const cases = {
+  async 'the site is index.html, the script and the module, under 1.5 MB'() {
+    assert.deepEqual(fs.readdirSync(site).sort(), ['index.html', 'yulemere.js', 'yulemere.wasm']);
+    const bytes = ['yulemere.js', 'yulemere.wasm']
+        .reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
+    assert.ok(bytes < 1.5 * 1024 * 1024, `${bytes} bytes`);
+  },
+
   async 'the title, then the tree of the headless snapshot'(browser, origin) {
     const tree = new HeadlessProgram().snapshot(['-T', ...kScene], '@20000', 2000);
     const page = await SitePage.open(browser, origin, ['-T', ...kScene]);
@@ -241,6 +248,10 @@ const cases = {
     const help = snapshot('5:F1', 10);
     // The scene's viewport is set up again when the help closes.
     const closed = snapshot('5:F1,10:ESC', 20);
+    // What the second run shows after the first has saved its settings.
+    const headless = new HeadlessProgram();
+    headless.run([...args, '--keys=5:a,10:F1,15:ESC,20:ESC']);
+    const again = headless.snapshot(args, 5, 6);
     const page = await SitePage.open(browser, origin, args);
     await page.untilTree(tree);
 
@@ -254,6 +265,9 @@ const cases = {
     await page.press('Escape');
     assert.match(await page.endedLine(), /ended: press a key to start again/);
     assert.match(await page.storedSettings(), /\r\nrunning=n\r\n/);
+    await Promise.all([page.page.waitForNavigation(), page.page.keyboard.press('Space')]);
+    await page.page.focus('#screen');
+    await page.untilTree(again, 'the tree of a new run');
     await page.close();
   },
 
