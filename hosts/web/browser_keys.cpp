@@ -66,9 +66,6 @@ uint8_t shiftFlags(const BrowserModifiers& modifiers, bool insert) {
     if (modifiers.leftShift) flags |= pc::shift::kLeftShift;
     if (modifiers.ctrl) flags |= pc::shift::kCtrl;
     if (modifiers.alt) flags |= pc::shift::kAlt;
-    if (modifiers.scrollLock) flags |= pc::shift::kScrollLock;
-    if (modifiers.numLock) flags |= pc::shift::kNumLock;
-    if (modifiers.capsLock) flags |= pc::shift::kCapsLock;
     if (insert) flags |= pc::shift::kInsert;
     return flags;
 }

@@ -14,15 +14,13 @@ namespace hosts {
 // the PC keyboard does not have here (the keypad, media keys).
 std::optional<pc::Key> pcKeyOfCode(std::string_view code);
 
-// What the browser reports as held with a key event.
+// What the browser reports as held with a key event. The lock keys' state
+// is not in the events the host takes: Caps Lock leaves letters as they are.
 struct BrowserModifiers {
     bool leftShift = false;
     bool rightShift = false;
     bool ctrl = false;
     bool alt = false;
-    bool capsLock = false;
-    bool numLock = false;
-    bool scrollLock = false;
 };
 
 // The modifiers as the shift-flag byte, with the Insert toggle the BIOS
