@@ -8,11 +8,13 @@ const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
-// Serves the directory site on a free port: {server, origin}.
+// Serves the directory site on a free port: {server, origin}. The server
+// ends with this process at the latest, however that ends.
 function serve(site) {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
       '--directory', site], {stdio: ['ignore', 'pipe', 'ignore']});
+    process.on('exit', () => server.kill());
     let output = '';
     server.on('error', reject);
     server.stdout.on('data', (data) => {
