@@ -6,7 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "hosts/sdl/first_window_size.h"
 #include "hosts/sdl/video_start.h"
+#include "hosts/sdl/window_icon.h"
 #include "pc/vga.h"
 
 namespace hosts {
@@ -32,6 +34,9 @@ bool SdlDisplay::open(std::string& why) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The desktop's own screen saver and blanking stay free to come on in a
+    // window; full screen keeps them off (setFullscreen).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!videoReady_) {
         if (!startVideo(why)) return false;
         videoReady_ = true;
@@ -53,24 +58,40 @@ bool SdlDisplay::open(std::string& why) {
 }
 
 bool SdlDisplay::createWindow() {
+    int display = requestedDisplay_;
+    if (display >= SDL_GetNumVideoDisplays()) {
+        std::fprintf(stderr, "yulemere: no display %d, the first one instead\n", display);
+        display = 0;
+    }
     SDL_Rect usable{0, 0, 1280, 1024};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    // The largest 4:3 window up to 1280 x 960 that fits, room left for a title bar.
-    int width = std::min({1280, usable.w, (usable.h - 40) * 4 / 3});
-    width = std::max(width - width % 4, 320);
-    int height = width * 3 / 4;
-    windowedWidth_ = width;
-    windowedHeight_ = height;
+    SDL_GetDisplayUsableBounds(display, &usable);
+    const WindowSize size = firstWindowSize(usable.w, usable.h);
+    windowedWidth_ = size.width;
+    windowedHeight_ = size.height;
+    // Centred by SDL on that display, which also picks its X screen where
+    // each monitor has one of its own.
+    const int centred = int(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     auto create = [&] {
-        return SDL_CreateWindow("Yulemere", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_RESIZABLE);
+        return SDL_CreateWindow("Yulemere", centred, centred, size.width, size.height,
+                                SDL_WINDOW_RESIZABLE);
     };
     window_ = create();
     if (!window_) return false;
     if (!tryGpuRenderer() && !window_) window_ = create();
     if (!window_) return false;
+    setIcon();
     if (startFullscreen_) setFullscreen(true);
     return renderer_ || SDL_GetWindowSurface(window_) != nullptr;
+}
+
+void SdlDisplay::setIcon() {
+    // SDL copies the pixels: the surface only lends them for the call.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(kWindowIconRgba.data()), kWindowIconWidth, kWindowIconHeight, 32,
+        kWindowIconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 // As a screen-saver hack: the picture is drawn into the window surface, so
@@ -126,10 +147,12 @@ void SdlDisplay::setFullscreen(bool on) {
     SDL_Rect bounds{0, 0, windowedWidth_, windowedHeight_};
     SDL_GetDisplayBounds(display, &bounds);
     if (on) {
+        SDL_DisableScreenSaver();
         SDL_SetWindowPosition(window_, bounds.x, bounds.y);
         SDL_SetWindowSize(window_, bounds.w, bounds.h);
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
+        SDL_EnableScreenSaver();
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
         SDL_SetWindowPosition(window_, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),

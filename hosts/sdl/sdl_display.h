@@ -28,7 +28,8 @@ class SdlDisplay {
     explicit SdlDisplay(const SdlOptions& options)
         : startFullscreen_(!options.window),
           pictureWindow_(options.pictureWindow),
-          givenWindow_(options.givenWindow) {}
+          givenWindow_(options.givenWindow),
+          requestedDisplay_(options.display) {}
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -61,6 +62,7 @@ class SdlDisplay {
   private:
     bool createWindow();
     bool adoptForeignWindow();
+    void setIcon();
     bool tryGpuRenderer();
     void setFullscreen(bool on);
     void renderPage(const pc::Vga& vga, int height);
@@ -70,6 +72,7 @@ class SdlDisplay {
     bool startFullscreen_;
     PictureWindow pictureWindow_;
     uint32_t givenWindow_;
+    int requestedDisplay_;  // --display, 0 the first
     ForeignWindow foreign_;
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "binary_run.h"
+#include "hosts/sdl/window_icon.h"
 #include "x_test_support.h"
 
 extern char** environ;
@@ -133,13 +134,16 @@ std::string readFile(const std::filesystem::path& file) {
 // An X server of our own on a display number it picks itself.
 class XServer {
   public:
-    XServer() : dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + pidText())) {
+    // One screen of 1280 x 1024 unless told otherwise ("WIDTHxHEIGHTxDEPTH" each).
+    explicit XServer(const std::vector<std::string>& screens = {"1280x1024x24"})
+        : dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + pidText())) {
         std::filesystem::create_directories(dir_);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
-        server_.emplace(std::vector<std::string>{*findTool("Xvfb"), "-displayfd", "3", "-screen",
-                                                 "0", "1280x1024x24", "-nolisten", "tcp"},
-                        environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
+        std::vector<std::string> args{*findTool("Xvfb"), "-displayfd", "3", "-nolisten", "tcp"};
+        for (size_t i = 0; i < screens.size(); ++i)
+            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+        server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
         close(fds[1]);
         // The server writes its display number once it takes connections.
         std::string number;
@@ -214,7 +218,7 @@ class SdlHostTest : public testing::Test {
   protected:
     void SetUp() override {
         if (!findTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-        for (const char* tool : {"xdotool", "import", "xwininfo"})
+        for (const char* tool : {"xdotool", "import", "xwininfo", "xprop"})
             ASSERT_TRUE(findTool(tool)) << tool << " is needed beside Xvfb";
         x_.emplace();
         ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
@@ -332,14 +336,15 @@ TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
         start({"--window", "-T0"});
         std::string window = findWindow();
         ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
-        EXPECT_EQ(geometry(window), "1280x960");
+        // Two thirds of the 1280-pixel width, 4:3.
+        EXPECT_EQ(geometry(window), "852x639");
 
         // Give the run a moment to draw, then look at what the window shows.
         std::this_thread::sleep_for(1s);
         std::optional<Screenshot> shot = screenshot(window);
         ASSERT_TRUE(shot);
-        EXPECT_EQ(shot->width, 1280);
-        EXPECT_EQ(shot->height, 960);
+        EXPECT_EQ(shot->width, 852);
+        EXPECT_EQ(shot->height, 639);
         std::set<uint32_t> colours(shot->pixels.begin(), shot->pixels.end());
         size_t lit = size_t(std::count_if(shot->pixels.begin(), shot->pixels.end(),
                                           [](uint32_t pixel) { return pixel != 0; }));
@@ -357,7 +362,7 @@ TEST_F(SdlHostTest, AltEnterSwitchesBetweenWindowAndFullScreen) {
     start({"--window", "-T0"});
     std::string window = findWindow();
     ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
-    EXPECT_EQ(geometry(window), "1280x960");
+    EXPECT_EQ(geometry(window), "852x639");
 
     auto waitForGeometry = [&](const std::string& wanted) {
         auto deadline = Clock::now() + 10s;
@@ -369,7 +374,7 @@ TEST_F(SdlHostTest, AltEnterSwitchesBetweenWindowAndFullScreen) {
     pressKey(window, "alt+Return");
     EXPECT_EQ(waitForGeometry("1280x1024"), "1280x1024");
     pressKey(window, "alt+Return");
-    EXPECT_EQ(waitForGeometry("1280x960"), "1280x960");
+    EXPECT_EQ(waitForGeometry("852x639"), "852x639");
     EXPECT_TRUE(program_->running()) << "Alt+Enter must not reach the program";
 
     pressKey(window, "Escape");
@@ -442,6 +447,83 @@ TEST_F(SdlHostTest, BytesOnAConnectedFifoReachTheSerialWatch) {
     ASSERT_EQ(write(line, "y", 1), 1);
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
     close(line);
+}
+
+// The window shows the program's icon to the window manager.
+TEST_F(SdlHostTest, TheWindowHasTheProgramsIcon) {
+    start({"--window", "-T0"});
+    std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    // "_NET_WM_ICON = 64, 64, ARGB, ARGB, ...", as numbers, not as a picture.
+    std::optional<std::string> text =
+        x_->tool({"xprop", "-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    ASSERT_TRUE(text);
+    std::vector<uint64_t> values;
+    std::string list = text->substr(text->find('=') + 1);
+    std::istringstream numbers(list);
+    for (std::string number; std::getline(numbers, number, ',');)
+        values.push_back(std::stoull(number));
+    ASSERT_EQ(values.size(), 2 + size_t(hosts::kWindowIconWidth) * hosts::kWindowIconHeight);
+    EXPECT_EQ(values[0], uint64_t(hosts::kWindowIconWidth));
+    EXPECT_EQ(values[1], uint64_t(hosts::kWindowIconHeight));
+    for (size_t i = 0; i + 2 < values.size(); ++i) {
+        const uint8_t* rgba = &hosts::kWindowIconRgba[i * 4];
+        uint64_t argb =
+            uint64_t(rgba[3]) << 24 | uint64_t(rgba[0]) << 16 | uint64_t(rgba[1]) << 8 | rgba[2];
+        ASSERT_EQ(values[i + 2], argb) << "icon pixel " << i;
+    }
+    program_->signal(SIGTERM);
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+// --display: the window is sized for the monitor asked for, here the
+// second screen of the X server; one that is not there gives the first.
+TEST_F(SdlHostTest, TheWindowIsSizedForTheDisplayAskedFor) {
+    x_.reset();
+    x_.emplace(std::vector<std::string>{"1280x1024x24", "800x600x24"});
+    ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+    struct Case {
+        const char* display;
+        const char* geometry;
+        const char* error;
+    };
+    for (Case c : {Case{"0", "852x639", ""}, Case{"1", "532x399", ""},
+                   Case{"7", "852x639", "yulemere: no display 7, the first one instead\n"}}) {
+        SCOPED_TRACE(c.display);
+        start({"--window", "-T0", std::string("--display=") + c.display});
+        std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+        EXPECT_EQ(geometry(window), c.geometry);
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+        EXPECT_EQ(errors(), c.error);
+    }
+}
+
+// Manners: in a window the desktop's own screen saver still comes on when
+// the user is idle; full screen the program is the blanker and keeps it off.
+TEST_F(SdlHostTest, TheDesktopsScreenSaverComesOnInAWindowOnly) {
+    struct Case {
+        std::vector<std::string> args;
+        bool saverComesOn;
+    };
+    for (const Case& c : {Case{{"--window", "-T0"}, true}, Case{{"-T0"}, false}}) {
+        SCOPED_TRACE(c.args[0]);
+        start(c.args);
+        ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
+        ASSERT_TRUE(e2e::setScreenSaverTimeout(x_->display(), 2));
+        std::optional<bool> on;
+        // Twice the timeout and more: the server looks at its idle time
+        // only now and then.
+        auto deadline = Clock::now() + 8s;
+        while (Clock::now() < deadline && !(on = e2e::screenSaverOn(x_->display())).value_or(false))
+            std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(on.has_value()) << "no screen-saver state from the server";
+        EXPECT_EQ(*on, c.saverComesOn);
+        EXPECT_TRUE(program_->running()) << "stderr: " << errors();
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    }
 }
 
 // As a screen-saver hack: the picture goes into the window given (or the

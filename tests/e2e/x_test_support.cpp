@@ -1,6 +1,7 @@
 #include "x_test_support.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -31,6 +32,31 @@ namespace {
 }
 
 }  // namespace
+
+bool setScreenSaverTimeout(const std::string& display, int seconds) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return false;
+    XSetScreenSaver(x, seconds, 0, DefaultBlanking, DefaultExposures);
+    XResetScreenSaver(x);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
+}
+
+std::optional<bool> screenSaverOn(const std::string& display) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return std::nullopt;
+    std::optional<bool> on;
+    int eventBase = 0, errorBase = 0;
+    if (XScreenSaverQueryExtension(x, &eventBase, &errorBase)) {
+        XScreenSaverInfo* info = XScreenSaverAllocInfo();
+        if (info && XScreenSaverQueryInfo(x, DefaultRootWindow(x), info))
+            on = info->state == ScreenSaverOn;
+        XFree(info);
+    }
+    XCloseDisplay(x);
+    return on;
+}
 
 OtherProgramsWindow::OtherProgramsWindow(const std::string& display, int width, int height) {
     int fds[2];

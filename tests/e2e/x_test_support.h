@@ -1,13 +1,21 @@
 // What the window host's tests ask of the X server beyond the X tools: a
 // plain black window held by another process, as a screen saver's daemon
-// makes one for its hack.
+// makes one for its hack, and the server's own screen saver.
 #pragma once
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 namespace e2e {
+
+// As "xset s SECONDS 0" does, and the idle time counted from now. False
+// when the server cannot be reached.
+bool setScreenSaverTimeout(const std::string& display, int seconds);
+// Whether the server's screen saver is on now (blanking or showing its
+// pattern), as the MIT-SCREEN-SAVER extension reports it.
+std::optional<bool> screenSaverOn(const std::string& display);
 
 class OtherProgramsWindow {
   public:
