@@ -4,6 +4,8 @@
 #include "app/status_line.h"
 #include "device/graphics_context.h"
 #include "korvex/viewer.h"
+#include "scene/camera_motion.h"
+#include "scene/colour_pairs.h"
 #include "scene/random.h"
 #include "scene/snow_field.h"
 #include "scene/tree.h"
@@ -21,9 +23,26 @@ constexpr float kZoomStep = 1.0f, kLeastMagnification = 20.0f, kMostMagnificatio
 constexpr int32_t kPitchStep = 50, kLowestPitch = 0, kHighestPitch = 5000;
 constexpr int16_t kFewestLevels = 14, kMostLevels = 50;
 constexpr int16_t kLeastDelay = 0, kMostDelay = 20;
-constexpr int16_t kWhiteStar = 112, kStarColours = 112;
 
 constexpr bool kMaximum = true, kMinimum = false;
+
+// The keys' limits are rules of their own; they lie inside the bounds that
+// load applies, and the tree has room for the most levels they allow.
+constexpr bool insideLoadBounds(settings::SettingsKey key, int32_t lowest, int32_t highest) {
+    const settings::Bounds& bounds = settings::boundsOf(key);
+    return bounds.min <= lowest && highest <= bounds.max;
+}
+using settings::SettingsKey;
+static_assert(insideLoadBounds(SettingsKey::snow_speed, kSlowestSnow, kFastestSnow));
+static_assert(insideLoadBounds(SettingsKey::zoom, int32_t(kLeastMagnification),
+                               int32_t(kMostMagnification)));
+static_assert(insideLoadBounds(SettingsKey::pitch, kLowestPitch, kHighestPitch));
+static_assert(insideLoadBounds(SettingsKey::branches, kFewestLevels, kMostLevels));
+static_assert(insideLoadBounds(SettingsKey::frame_delay, kLeastDelay, kMostDelay));
+static_assert(scene::Tree::kMinLevels <= kFewestLevels && kMostLevels <= scene::Tree::kMaxLevels);
+// The camera's own rises and falls stop where the keys stop the viewer.
+static_assert(scene::CameraMotion::kLowestHeight == kLowestViewer &&
+              scene::CameraMotion::kHighestHeight == kHighestViewer);
 
 int16_t flipped(int16_t flag) {
     return flag ? 0 : 1;
@@ -35,15 +54,6 @@ void showPanel(Command command) {
 
 void rangeMessage(bool isMaximum, const char* name) {
     program.statusLine.showRangeMessage(isMaximum, name);
-}
-
-// toggle, act, toggle back, act: the page being drawn stays the same.
-template <typename Act>
-void onBothPages(Act act) {
-    program.graphics->toggleActivePage();
-    act();
-    program.graphics->toggleActivePage();
-    act();
 }
 
 void rebuildTree() {
@@ -87,7 +97,7 @@ void handleCommand(Command command, LoopFlags& loop) {
             break;
         case command::reduceSnow:
             if (snow.count() > kFewestFlakes) {
-                onBothPages([&] { snow.erase(); });
+                program.graphics->onBothPages([&] { snow.erase(); });
                 snow.removeFlakes();
                 showPanel(command);
             } else {
@@ -123,10 +133,10 @@ void handleCommand(Command command, LoopFlags& loop) {
         case command::changeStarColor:
             run.starColourPresses = int16_t(run.starColourPresses + 1);
             if (run.starColourPresses == 2) {
-                run.starColourIndex = kWhiteStar;
+                run.starColourIndex = scene::kWhitePair;
                 run.starColourPresses = 0;
             } else {
-                run.starColourIndex = scene::randomBelow(kStarColours);
+                run.starColourIndex = scene::randomBelow(scene::kBulbPairCount);
             }
             tree.applyStarColour(run.starColourIndex);
             break;
@@ -135,7 +145,7 @@ void handleCommand(Command command, LoopFlags& loop) {
             break;
         case command::lightsOnOff:
             if (run.lightsOn) {
-                onBothPages([&] { tree.eraseLights(); });
+                program.graphics->onBothPages([&] { tree.eraseLights(); });
                 run.lightsOn = 0;
             } else {
                 run.lightsOn = 1;

@@ -48,8 +48,8 @@ void exitProgram(const char* message) {
 }
 
 void failStart(int code) {
-    if (code == device::start_failure::kOutOfMemory) exitProgram(kOutOfMemory);
-    if (code == device::start_failure::kGraphicsMode) exitProgram(kNoGraphicsMode);
+    const char* message = device::startFailureMessage(code);
+    if (message != nullptr) exitProgram(message);
 }
 
 }  // namespace app

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "device/start_failure.h"
+
 namespace app {
 
-// The fatal errors the program reports.
-inline constexpr const char* kOutOfMemory = "Out of memory";
-inline constexpr const char* kNoGraphicsMode = "Could not start BGI graphics mode.";
+// The fatal errors the program reports: the start-up failures of the device
+// layer, and the viewer's.
+inline constexpr const char* kOutOfMemory = device::kOutOfMemoryMessage;
+inline constexpr const char* kNoGraphicsMode = device::kGraphicsModeMessage;
 inline constexpr const char* kNoViewerVector = "Mem:vvect";
 
 // Closes graphics, marks the settings file as no longer running, records a

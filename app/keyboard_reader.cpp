@@ -121,6 +121,10 @@ int32_t KeyboardReader::readKey() {
     return keyValue_;
 }
 
+void discardWaitingKeys() {
+    while (dos::kbhit()) dos::getch();
+}
+
 Command nextCommand() {
     KeyboardReader& reader = *program.keyboardReader;
     if (reader.keyValue() == 0 && reader.keyAvailable()) reader.setKeyValue(reader.readKey());

@@ -51,6 +51,9 @@ class KeyboardReader {
     int32_t keyValue_ = 0;  // 0 when no key is pending
 };
 
+// Throws away the keys typed ahead through the console (DOS) input.
+void discardWaitingKeys();
+
 // The command of the next key of the program's keyboard reader, or
 // noCommand at once when no key waits. Called once per frame.
 Command nextCommand();

@@ -46,10 +46,6 @@ void drawScene() {
     program.tree->draw(treeLights());
 }
 
-void discardWaitingKeys() {
-    while (dos::kbhit()) dos::getch();
-}
-
 void aimViewer() {
     program.viewer->aim();
     program.viewer->buildMatrix();

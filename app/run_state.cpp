@@ -25,7 +25,7 @@ RunState initialRunState() {
 int16_t framesPerCheck(int16_t frameRate) {
     // A -F value out of range (0, negative, 6554 and more) would give a check
     // length of 0 or less, and the snow would never adapt in that run.
-    const settings::Bounds& bounds = *settings::describe(settings::SettingsKey::frame_rate).bounds;
+    const settings::Bounds& bounds = settings::boundsOf(settings::SettingsKey::frame_rate);
     settings::IniFile::clampInt(frameRate, int16_t(bounds.min), int16_t(bounds.max));
     return int16_t(frameRate * 5);
 }

@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "device/graphics_context.h"
 #include "device/stopwatch.h"
+#include "device/viewports.h"
 #include "korvex/viewer.h"
 #include "pc/graphics.h"
 #include "pc/runtime.h"
@@ -35,6 +36,10 @@ constexpr int16_t kScrambledName[] = {
 };
 
 constexpr uint16_t kModeWaitMs = 500;
+
+// The tree is built with the loaded number of levels: it has room for the
+// most that load allows.
+static_assert(settings::boundsOf(settings::SettingsKey::branches).max <= scene::Tree::kMaxLevels);
 
 // An object of the scene, or the end of the run when there is no room for
 // it (or for the storage its constructor takes).
@@ -105,11 +110,11 @@ void startScene() {
     dos::delay(kModeWaitMs);
     scene::loadScenePalette();
     int16_t maxX = int16_t(bgi::getmaxx()), maxY = int16_t(bgi::getmaxy());
-    graphics.defineViewport(kSceneViewport, 0, 0, maxX, maxY);
-    graphics.defineViewport(kHelpSceneViewport, 0, 0, maxX, kHelpSceneBottom);
+    graphics.defineViewport(device::kSceneViewport, 0, 0, maxX, maxY);
+    graphics.defineViewport(device::kHelpSceneViewport, 0, 0, maxX, device::kHelpSceneBottom);
     graphics.enablePaging();
     graphics.resetPages();
-    graphics.selectViewport(kSceneViewport);
+    graphics.selectViewport(device::kSceneViewport);
     graphics.clearViewport();
 
     program.titleScreen = create<settings::TitleScreen>(graphics, scene::scenePalette,
@@ -138,7 +143,7 @@ void startScene() {
         openMode(int16_t(bgi::VGAMED));
         graphics.enablePaging();
         graphics.resetPages();
-        graphics.selectViewport(kSceneViewport);
+        graphics.selectViewport(device::kSceneViewport);
         // The viewport may have changed size with the modes.
         program.viewer->setMagnification(s.zoom);
         // The fades changed colours: the scene's come back whole.

@@ -10,11 +10,6 @@
 
 namespace app {
 
-// The drawing regions: the whole screen, and the band above the help text.
-inline constexpr int16_t kSceneViewport = 1;
-inline constexpr int16_t kHelpSceneViewport = 3;
-inline constexpr int16_t kHelpSceneBottom = 230;
-
 // Text from words stored scrambled: each word up to a word of 0 gives one
 // character, shifted right arithmetically by shift, less offset.
 std::string unscrambleText(const int16_t* words, int shift, int16_t offset);

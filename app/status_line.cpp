@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/keyboard_reader.h"
 #include "app/main_loop.h"
 #include "app/program.h"
 #include "device/graphics_context.h"
@@ -20,7 +21,6 @@ constexpr int16_t kPanelTop = 15;
 constexpr int16_t kSettingsPanelLeft = 10, kSettingsPanelLineHeight = 12;
 constexpr int16_t kPanelCentre = 320;
 constexpr int kBeepHz = 200, kBeepMs = 20;
-constexpr int kEscape = 27;
 
 // The lines of the settings panel, top to bottom.
 constexpr Command kSettingsPanelLines[] = {
@@ -30,20 +30,6 @@ constexpr Command kSettingsPanelLines[] = {
 
 void setTextStyle() {
     bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
-}
-
-// toggle, draw, toggle back, draw: the page being drawn stays the same.
-template <typename Draw>
-void onBothPages(Draw draw) {
-    device::GraphicsContext& graphics = *program.graphics;
-    graphics.toggleActivePage();
-    draw();
-    graphics.toggleActivePage();
-    draw();
-}
-
-void discardWaitingKeys() {
-    while (dos::kbhit()) dos::getch();
 }
 
 const char* onOff(int16_t flag, const char* on) {
@@ -60,7 +46,7 @@ void StatusLine::showRangeMessage(bool isMaximum, const char* name) {
     setTextStyle();
     messageX_ = kRangeMessageX;
     messageY_ = kRangeMessageY;
-    onBothPages(
+    program.graphics->onBothPages(
         [&] { program.graphics->printAt(messageX_, messageY_, colour, "%s", messageText_); });
     dos::sound(kBeepHz);
     dos::delay(kBeepMs);
@@ -76,18 +62,18 @@ bool StatusLine::showHint() {
     messageX_ = kHintX;
     messageY_ = kHintY;
     std::snprintf(messageText_, sizeof messageText_, "%s", "Press F1 for Help");
-    onBothPages(
+    program.graphics->onBothPages(
         [&] { program.graphics->printAt(messageX_, messageY_, kHintColour, "%s", messageText_); });
     messageCountdown = kHintFrames;
     bool escape = false;
-    if (dos::kbhit()) escape = dos::getch() == kEscape;
+    if (dos::kbhit()) escape = dos::getch() == dos::kEscapeCharacter;
     pollPorts();
     return escape;
 }
 
 void StatusLine::eraseMessage() {
     messageCountdown = 0;
-    onBothPages(
+    program.graphics->onBothPages(
         [&] { program.graphics->printAt(messageX_, messageY_, kEraseColour, "%s", messageText_); });
 }
 
@@ -162,9 +148,9 @@ void StatusLine::updatePanel(Command command, bool show, int16_t frames) {
     if (panelCountdown != 0 && command != panelCommand_) {
         // kept: the new panel is not drawn now, only the standing one erased
         Command standing = panelCommand_;
-        onBothPages([&] { drawPanel(standing, false); });
+        program.graphics->onBothPages([&] { drawPanel(standing, false); });
     } else {
-        onBothPages([&] { drawPanel(command, show); });
+        program.graphics->onBothPages([&] { drawPanel(command, show); });
     }
     if (show) {
         panelCountdown = frames;

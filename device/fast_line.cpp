@@ -4,7 +4,7 @@
 
 #include "device/draw_records.h"
 #include "device/plotting.h"
-#include "device/word16.h"
+#include "device/wrapping.h"
 #include "pc/dos.h"
 
 namespace device {
@@ -23,7 +23,7 @@ Side sideOf(int16_t value, int16_t low, int16_t high) {
 // truncated toward zero and kept to 16 bits.
 int16_t scaledStep(int16_t distance, int16_t numerator, int16_t divisor) {
     const int32_t product = int32_t(distance) * numerator;
-    return toWord(product / divisor);
+    return wrap16(product / divisor);
 }
 
 // Moves the pixel bit one place along x; true when it left its display byte.
@@ -53,14 +53,14 @@ inline void writeMasked(uint16_t offset, uint8_t mask) {
 [[gnu::flatten]] void drawXMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy,
                                  bool leftward) {
     const uint16_t byteStep = leftward ? uint16_t(0xFFFF) : uint16_t(1);
-    const int16_t straight = addWord(dy, dy);
-    const int16_t diagonal = subWord(straight, addWord(dx, dx));
-    int16_t error = subWord(straight, dx);
+    const int16_t straight = wrapAdd16(dy, dy);
+    const int16_t diagonal = wrapSub16(straight, wrapAdd16(dx, dx));
+    int16_t error = wrapSub16(straight, dx);
     uint8_t pending = 0;
     for (uint32_t left = uint32_t(uint16_t(dx)) + 1; left != 0; --left) {
         pending |= bit;
         if (error < 0) {
-            error = addWord(error, straight);
+            error = wrapAdd16(error, straight);
             if (stepBit(bit, leftward)) {
                 writeMasked(offset, pending);
                 offset = uint16_t(offset + byteStep);
@@ -70,7 +70,7 @@ inline void writeMasked(uint16_t offset, uint8_t mask) {
             writeMasked(offset, pending);
             pending = 0;
             offset = uint16_t(offset + 80);
-            error = addWord(error, diagonal);
+            error = wrapAdd16(error, diagonal);
             if (stepBit(bit, leftward)) offset = uint16_t(offset + byteStep);
         }
     }
@@ -80,18 +80,18 @@ inline void writeMasked(uint16_t offset, uint8_t mask) {
 [[gnu::flatten]] void drawYMajor(uint16_t offset, uint8_t bit, int16_t dx, int16_t dy,
                                  bool leftward) {
     const uint16_t byteStep = leftward ? uint16_t(0xFFFF) : uint16_t(1);
-    const int16_t straight = addWord(dx, dx);
-    const int16_t diagonal = subWord(straight, addWord(dy, dy));
-    int16_t error = subWord(straight, dy);
+    const int16_t straight = wrapAdd16(dx, dx);
+    const int16_t diagonal = wrapSub16(straight, wrapAdd16(dy, dy));
+    int16_t error = wrapSub16(straight, dy);
     setBitMask(bit);
     for (uint32_t left = uint32_t(uint16_t(dy)) + 1; left != 0; --left) {
         rewriteDisplayByte(offset);
         if (error < 0) {
-            error = addWord(error, straight);
+            error = wrapAdd16(error, straight);
         } else {
             if (stepBit(bit, leftward)) offset = uint16_t(offset + byteStep);
             setBitMask(bit);
-            error = addWord(error, diagonal);
+            error = wrapAdd16(error, diagonal);
         }
         offset = uint16_t(offset + 80);
     }
@@ -117,9 +117,9 @@ int16_t clipLine(LineEnds& line) {
         return clip_status::kInside;
     const int32_t wideDx = int32_t(line.x2) - line.x1;
     const int32_t wideDy = int32_t(line.y2) - line.y1;
-    if (!fitsWord(wideDx) || !fitsWord(wideDy)) return clip_status::kTooLong;
-    int16_t dx = toWord(wideDx);
-    int16_t dy = toWord(wideDy);
+    if (!fits16(wideDx) || !fits16(wideDy)) return clip_status::kTooLong;
+    int16_t dx = wrap16(wideDx);
+    int16_t dy = wrap16(wideDy);
     const WindowBounds& w = DrawWindow;
 
     // A divisor is zero only when both endpoints share the coordinate that is
@@ -130,14 +130,14 @@ int16_t clipLine(LineEnds& line) {
     auto clipVertically = [&](int16_t& x, int16_t& y, Side side) {
         if (side == Side::kNeither) return;
         const int16_t edge = side == Side::kHigh ? w.bottom : w.top;
-        x = addWord(x, scaledStep(subWord(edge, y), dx, dy));
+        x = wrapAdd16(x, scaledStep(wrapSub16(edge, y), dx, dy));
         y = edge;
     };
     clipVertically(line.x1, line.y1, vertical1);
     clipVertically(line.x2, line.y2, vertical2);
 
-    dx = subWord(line.x2, line.x1);
-    dy = subWord(line.y2, line.y1);
+    dx = wrapSub16(line.x2, line.x1);
+    dy = wrapSub16(line.y2, line.y1);
     const Side horizontal1 = sideOf(line.x1, w.left, w.right);
     const Side horizontal2 = sideOf(line.x2, w.left, w.right);
     if (horizontal1 != Side::kNeither && horizontal1 == horizontal2)
@@ -145,7 +145,7 @@ int16_t clipLine(LineEnds& line) {
     auto clipHorizontally = [&](int16_t& x, int16_t& y, Side side) {
         if (side == Side::kNeither) return;
         const int16_t edge = side == Side::kHigh ? w.right : w.left;
-        y = addWord(y, scaledStep(subWord(edge, x), dy, dx));
+        y = wrapAdd16(y, scaledStep(wrapSub16(edge, x), dy, dx));
         x = edge;
     };
     clipHorizontally(line.x1, line.y1, horizontal1);
@@ -154,8 +154,8 @@ int16_t clipLine(LineEnds& line) {
 }
 
 void drawFastLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t xorMode) {
-    LineEnds line{addWord(x1, DrawWindow.left), addWord(y1, DrawWindow.top),
-                  addWord(x2, DrawWindow.left), addWord(y2, DrawWindow.top)};
+    LineEnds line{wrapAdd16(x1, DrawWindow.left), wrapAdd16(y1, DrawWindow.top),
+                  wrapAdd16(x2, DrawWindow.left), wrapAdd16(y2, DrawWindow.top)};
     // Always from the upper endpoint down.
     if (line.y2 < line.y1) {
         std::swap(line.x1, line.x2);
@@ -173,10 +173,10 @@ void drawFastLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour
     writeRegister(kGraphicsIndex, kEnableSetReset, 0x0F);
     dos::outportb(kGraphicsIndex, kBitMask);  // stays selected for the pixel masks
 
-    const int16_t dy = subWord(line.y2, line.y1);  // never negative here
-    int16_t dx = subWord(line.x2, line.x1);
+    const int16_t dy = wrapSub16(line.y2, line.y1);  // never negative here
+    int16_t dx = wrapSub16(line.x2, line.x1);
     const bool leftward = dx < 0;
-    if (leftward) dx = subWord(0, dx);
+    if (leftward) dx = wrapSub16(0, dx);
     if (uint16_t(dx) >= uint16_t(dy))
         drawXMajor(offset, bit, dx, dy, leftward);
     else

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "device/start_failure.h"
-#include "device/word16.h"
+#include "device/wrapping.h"
 #include "pc/graphics.h"
 
 namespace device {
@@ -26,8 +26,8 @@ void GraphicsContext::open(int16_t driver, int16_t mode) {
     int requestedDriver = driver;
     int requestedMode = mode;
     bgi::initgraph(&requestedDriver, &requestedMode, "");
-    driver_ = toWord(requestedDriver);
-    mode_ = toWord(requestedMode);
+    driver_ = wrap16(requestedDriver);
+    mode_ = wrap16(requestedMode);
     if (bgi::graphresult() != bgi::grOk) {
         failStart(start_failure::kGraphicsMode);
         return;
@@ -41,10 +41,10 @@ void GraphicsContext::open(int16_t driver, int16_t mode) {
 
     int xAspect = 0, yAspect = 0;
     bgi::getaspectratio(&xAspect, &yAspect);
-    Aspect = {toWord(xAspect), toWord(yAspect)};
+    Aspect = {wrap16(xAspect), wrap16(yAspect)};
 
-    const int16_t maxX = toWord(bgi::getmaxx());
-    const int16_t maxY = toWord(bgi::getmaxy());
+    const int16_t maxX = wrap16(bgi::getmaxx());
+    const int16_t maxY = wrap16(bgi::getmaxy());
     publishWindow({0, 0, maxX, maxY});
     bgi::setviewport(0, 0, maxX, maxY, kClippingOn);
     resetPages();
@@ -68,13 +68,13 @@ void GraphicsContext::resetPages() {
 
 void GraphicsContext::toggleActivePage() {
     if (pagingEnabled_ == 0) return;
-    activePage_ = toWord(1 - activePage_);
+    activePage_ = wrap16(1 - activePage_);
     applyActivePage();
 }
 
 void GraphicsContext::toggleVisualPage() {
     if (pagingEnabled_ == 0) return;
-    visualPage_ = toWord(1 - visualPage_);
+    visualPage_ = wrap16(1 - visualPage_);
     applyVisualPage();
 }
 
@@ -90,8 +90,8 @@ void GraphicsContext::applyVisualPage() {
 
 void GraphicsContext::publishWindow(const ViewportEntry& b) {
     DrawWindow = b;
-    MarkerWindow = {addWord(b.left, 1), addWord(b.top, 1), subWord(b.right, 1),
-                    subWord(b.bottom, 1)};
+    MarkerWindow = {wrapAdd16(b.left, 1), wrapAdd16(b.top, 1), wrapSub16(b.right, 1),
+                    wrapSub16(b.bottom, 1)};
 }
 
 void GraphicsContext::defineViewport(int16_t index, int16_t left, int16_t top, int16_t right,
@@ -109,12 +109,10 @@ void GraphicsContext::selectViewport(int16_t index) {
 }
 
 void GraphicsContext::clearViewport() {
-    if (pagingEnabled_ != 0) {
-        toggleActivePage();
+    if (pagingEnabled_ != 0)
+        onBothPages(bgi::clearviewport);
+    else
         bgi::clearviewport();
-        toggleActivePage();
-    }
-    bgi::clearviewport();
 }
 
 void GraphicsContext::fillViewport(int16_t index, int16_t colour) {
@@ -125,39 +123,39 @@ void GraphicsContext::fillViewport(int16_t index, int16_t colour) {
 }
 
 void GraphicsContext::clearTextBox(int16_t x, int16_t y, int16_t chars) {
-    const int16_t textWidth = toWord(int32_t(chars) * bgi::textwidth("_"));
-    const int16_t textHeight = toWord(bgi::textheight("Hy"));
+    const int16_t textWidth = wrap16(int32_t(chars) * bgi::textwidth("_"));
+    const int16_t textHeight = wrap16(bgi::textheight("Hy"));
     bgi::textsettingstype settings{};
     bgi::gettextsettings(&settings);
     int16_t w, h;
     if (settings.direction == bgi::HORIZ_DIR) {
         w = textWidth;
         h = textHeight;
-        x = subWord(x, 1);
+        x = wrapSub16(x, 1);
     } else {
         w = textHeight;
         h = textWidth;
-        y = addWord(y, 1);
+        y = wrapAdd16(y, 1);
     }
     if (settings.horiz == bgi::CENTER_TEXT)
-        x = subWord(x, toWord(w / 2));
+        x = wrapSub16(x, wrap16(w / 2));
     else if (settings.horiz == bgi::RIGHT_TEXT)
-        x = subWord(x, w);
+        x = wrapSub16(x, w);
     if (settings.vert == bgi::BOTTOM_TEXT)
-        y = subWord(y, h);
+        y = wrapSub16(y, h);
     else if (settings.vert == bgi::CENTER_TEXT)
-        y = subWord(y, toWord(h / 2));
+        y = wrapSub16(y, wrap16(h / 2));
     // The box is cut at the viewport's left and top edges.
     if (x < 0) {
-        w = addWord(w, x);
+        w = wrapAdd16(w, x);
         x = 0;
     }
     if (y < 0) {
-        h = addWord(h, y);
+        h = wrapAdd16(h, y);
         y = 0;
     }
     bgi::setfillstyle(bgi::SOLID_FILL, textBackground_);
-    bgi::bar(x, y, addWord(x, w), addWord(y, h));
+    bgi::bar(x, y, wrapAdd16(x, w), wrapAdd16(y, h));
 }
 
 void GraphicsContext::printAt(int16_t x, int16_t y, int16_t colour, const char* format, ...) {
@@ -166,7 +164,7 @@ void GraphicsContext::printAt(int16_t x, int16_t y, int16_t colour, const char* 
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    clearTextBox(x, y, toWord(int32_t(std::strlen(text))));
+    clearTextBox(x, y, wrap16(int32_t(std::strlen(text))));
     bgi::setcolor(colour);
     bgi::outtextxy(x, y, text);
 }

@@ -31,6 +31,15 @@ class GraphicsContext {
     void resetPages();
     void toggleActivePage();
     void toggleVisualPage();
+    // Drawing that must survive the page swapping: toggle, draw, toggle
+    // back, draw. The page being drawn on stays the same.
+    template <typename Draw>
+    void onBothPages(Draw draw) {
+        toggleActivePage();
+        draw();
+        toggleActivePage();
+        draw();
+    }
 
     void defineViewport(int16_t index, int16_t left, int16_t top, int16_t right, int16_t bottom);
     void selectViewport(int16_t index);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "device/draw_records.h"
-#include "device/word16.h"
+#include "device/wrapping.h"
 #include "pc/dos.h"
 
 namespace device {
@@ -72,26 +72,26 @@ inline bool insideWindow(const WindowBounds& w, int16_t x, int16_t y) {
 
 // One pixel, relative to DrawWindow's corner and clipped to it.
 [[gnu::flatten]] inline void plotPixel(int16_t x, int16_t y, int16_t colour) {
-    x = addWord(x, DrawWindow.left);
-    y = addWord(y, DrawWindow.top);
+    x = wrapAdd16(x, DrawWindow.left);
+    y = wrapAdd16(y, DrawWindow.top);
     if (insideWindow(DrawWindow, x, y)) writePixel(x, y, colour);
     resetGraphicsRegisters();
 }
 
 namespace detail {
 inline void writeArms(int16_t x, int16_t y, int16_t colour) {
-    writePixel(x, subWord(y, 1), colour);
-    writePixel(x, addWord(y, 1), colour);
-    writePixel(subWord(x, 1), y, colour);
-    writePixel(addWord(x, 1), y, colour);
+    writePixel(x, wrapSub16(y, 1), colour);
+    writePixel(x, wrapAdd16(y, 1), colour);
+    writePixel(wrapSub16(x, 1), y, colour);
+    writePixel(wrapAdd16(x, 1), y, colour);
 }
 }  // namespace detail
 
 // The four neighbours of (x, y), relative to MarkerWindow's corner; only the
 // centre is tested against MarkerWindow, so the arms stay inside DrawWindow.
 [[gnu::flatten]] inline void plotCross(int16_t x, int16_t y, int16_t colour) {
-    x = addWord(x, MarkerWindow.left);
-    y = addWord(y, MarkerWindow.top);
+    x = wrapAdd16(x, MarkerWindow.left);
+    y = wrapAdd16(y, MarkerWindow.top);
     if (insideWindow(MarkerWindow, x, y)) detail::writeArms(x, y, colour);
     resetGraphicsRegisters();
 }
@@ -99,8 +99,8 @@ inline void writeArms(int16_t x, int16_t y, int16_t colour) {
 // A cross with its centre: the centre first, then the arms.
 [[gnu::flatten]] inline void plotMarker(int16_t x, int16_t y, int16_t armColour,
                                         int16_t centreColour) {
-    x = addWord(x, MarkerWindow.left);
-    y = addWord(y, MarkerWindow.top);
+    x = wrapAdd16(x, MarkerWindow.left);
+    y = wrapAdd16(y, MarkerWindow.top);
     if (insideWindow(MarkerWindow, x, y)) {
         writePixel(x, y, centreColour);
         detail::writeArms(x, y, armColour);

@@ -8,9 +8,7 @@ namespace device {
 namespace {
 
 void printAndExit(int code) {
-    const char* message = nullptr;
-    if (code == start_failure::kOutOfMemory) message = "Out of memory";
-    if (code == start_failure::kGraphicsMode) message = "Could not start BGI graphics mode.";
+    const char* message = startFailureMessage(code);
     if (message == nullptr) return;
     std::fprintf(stderr, "yulemere: %s\n", message);
     std::exit(1);

@@ -10,6 +10,17 @@ constexpr int kOutOfMemory = 0;
 constexpr int kGraphicsMode = 2;
 }  // namespace start_failure
 
+// The messages of the start-up failures, as they are recorded.
+inline constexpr const char* kOutOfMemoryMessage = "Out of memory";
+inline constexpr const char* kGraphicsModeMessage = "Could not start BGI graphics mode.";
+
+// The message of a failure code, or nullptr for a code that is none.
+constexpr const char* startFailureMessage(int code) {
+    if (code == start_failure::kOutOfMemory) return kOutOfMemoryMessage;
+    if (code == start_failure::kGraphicsMode) return kGraphicsModeMessage;
+    return nullptr;
+}
+
 using StartFailureHandler = void (*)(int code);
 
 // Installs the handler for failStart; nullptr brings back the default.

@@ -7,9 +7,9 @@ WorldPoint pointAlong(const WorldPoint& base, Angle heading, Angle elevation, in
     const auto [ce, se] = sinCos(elevation);
     const Fixed fx = fixedMul(ce, sh);
     const Fixed fz = fixedMul(ce, -ch);
-    return {wrapAdd(base.x, truncToInt32(fixedToDouble(fx) * length)),
-            wrapAdd(base.y, truncToInt32(fixedToDouble(se) * length)),
-            wrapAdd(base.z, truncToInt32(fixedToDouble(fz) * length))};
+    return {device::wrapAdd(base.x, truncToInt32(fixedToDouble(fx) * length)),
+            device::wrapAdd(base.y, truncToInt32(fixedToDouble(se) * length)),
+            device::wrapAdd(base.z, truncToInt32(fixedToDouble(fz) * length))};
 }
 
 }  // namespace korvex

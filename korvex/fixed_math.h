@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "korvex/wrapping.h"
+#include "device/wrapping.h"
 
 namespace korvex {
 

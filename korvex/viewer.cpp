@@ -32,12 +32,12 @@ void Viewer::setTarget(double x, double y, double z) {
 }
 
 void Viewer::raise(int32_t n) {
-    position_.y = wrapAdd(position_.y, n);
+    position_.y = device::wrapAdd(position_.y, n);
     precisePosition_.y += n;
 }
 
 void Viewer::lower(int32_t n) {
-    position_.y = wrapSub(position_.y, n);
+    position_.y = device::wrapSub(position_.y, n);
     precisePosition_.y -= n;
 }
 
@@ -51,14 +51,14 @@ void Viewer::moveForward(int32_t n) {
 }
 
 void Viewer::turn(Angle n) {
-    heading_ = normalizeAngle(wrapAdd16(heading_, n));
+    heading_ = normalizeAngle(device::wrapAdd16(heading_, n));
 }
 
 Angle Viewer::orbit(Angle n) {
     const double r = vector_.length({toTarget_.x, 0.0, toTarget_.z});
     lastDistance_ = r;
-    const Angle h = normalizeAngle(wrapAdd16(heading_, 1800));
-    const double theta = wrapAdd16(h, n) * radiansPerTenth;
+    const Angle h = normalizeAngle(device::wrapAdd16(heading_, 1800));
+    const double theta = device::wrapAdd16(h, n) * radiansPerTenth;
     precisePosition_.x = std::sin(theta) * r + target_.x;
     precisePosition_.z = -std::cos(theta) * r + target_.z;
     position_.x = truncToInt32(precisePosition_.x);

@@ -13,10 +13,10 @@
 #include <array>
 #include <cstdint>
 
+#include "device/wrapping.h"
 #include "korvex/fixed_math.h"
 #include "korvex/screen_point.h"
 #include "korvex/vector.h"
-#include "korvex/wrapping.h"
 
 namespace korvex {
 
@@ -104,6 +104,7 @@ class Viewer {
 // kept: differences and products wrap in 32 bits unchecked; a wrapped value gives
 // a wrong point, which the +-1000 bounds usually reject.
 inline uint8_t Viewer::projectPoint(const WorldPoint& p, ScreenPoint& out) const {
+    using device::wrapAdd, device::wrapMul, device::wrapSub;
     out.visible = 0;
     const int32_t dx = wrapSub(p.x, position_.x);
     const int32_t dy = wrapSub(p.y, position_.y);

@@ -5,6 +5,7 @@
 #include "app/scene_startup.h"
 #include "cli/option_parsing.h"
 #include "launch/common_options.h"
+#include "settings/program_title.h"
 #include "settings/title_screen.h"
 
 namespace launch {
@@ -114,7 +115,7 @@ std::string usageText() {
 std::string versionText() {
     using settings::TitleScreen;
     return std::string("yulemere " YULEMERE_VERSION ", the Linux port of ") +
-           TitleScreen::kTitleText + "\n" + app::ownershipLine() + "\n" +
+           settings::kProgramTitle + "\n" + app::ownershipLine() + "\n" +
            TitleScreen::kSecondOwnershipLine + "; there is NO WARRANTY.\n";
 }
 

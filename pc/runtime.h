@@ -69,6 +69,8 @@ int kbhit();
 // (function keys, cursor keys, Alt combinations) gives 0, and the next call
 // its scan code.
 int getch();
+// The character getch gives for ESC.
+inline constexpr int kEscapeCharacter = 27;
 
 void srand(uint16_t seed);
 int rand();

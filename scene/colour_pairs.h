@@ -13,10 +13,12 @@ struct ColourPair {
 };
 
 inline constexpr int kColourPairCount = 127;
-inline constexpr int kBulbPairCount = 112;  // entries 0..111
-inline constexpr int16_t kWhitePair = 112;  // white on white: the star's first colours
-inline constexpr int16_t kDarkGreyPair = 114;
-inline constexpr int16_t kFlakePairCount = 15;  // entries 112..126
+inline constexpr int16_t kBulbPairCount = 112;  // entries 0..111
+inline constexpr int16_t kFlakePairCount = 15;  // entries 112..126, after the bulbs'
+// White on white, the first flake pair: the star's first colours and a new
+// flake's.
+inline constexpr int16_t kWhitePair = kBulbPairCount;
+inline constexpr int16_t kDarkGreyPair = kWhitePair + 2;
 
 namespace detail {
 
@@ -37,6 +39,8 @@ constexpr std::array<ColourPair, kColourPairCount> makeColourPairs() {
 }  // namespace detail
 
 inline constexpr std::array<ColourPair, kColourPairCount> colourPairs = detail::makeColourPairs();
+static_assert(colourPairs[kWhitePair].first == 15 && colourPairs[kWhitePair].second == 15);
+static_assert(colourPairs[kDarkGreyPair].first == 1 && colourPairs[kDarkGreyPair].second == 1);
 
 // The pair at index, or white for an index outside the table.
 constexpr const ColourPair& colourPairAt(int index) {

@@ -4,8 +4,8 @@
 
 #include "device/graphics_context.h"
 #include "device/plotting.h"
+#include "device/wrapping.h"
 #include "korvex/viewer.h"
-#include "korvex/wrapping.h"
 #include "scene/colour_pairs.h"
 #include "scene/random.h"
 
@@ -72,7 +72,7 @@ void SnowField::fall(int16_t speed) {
             }
             continue;
         }
-        f.position.y = korvex::wrapSub(f.position.y, speed);
+        f.position.y = device::wrapSub(f.position.y, speed);
         if (f.position.y < 0) {
             // Landed: it lies where it fell, up to one step below the ground.
             f.groundTimer = kGroundFrames;

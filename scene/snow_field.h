@@ -18,6 +18,7 @@
 
 #include "korvex/fixed_math.h"
 #include "korvex/screen_point.h"
+#include "scene/colour_pairs.h"
 
 namespace korvex {
 class Viewer;
@@ -31,7 +32,7 @@ namespace scene {
 struct Flake {
     korvex::WorldPoint position;                // x and z never change once placed
     std::array<korvex::ScreenPoint, 2> screen;  // indexed by video page
-    uint8_t colour = 112;                       // index into colourPairs, 112..126
+    uint8_t colour = kWhitePair;                // index into colourPairs, 112..126
     uint8_t shape = 1;        // 1 pixel, 4 cross without centre, 5 cross with centre
     uint8_t groundTimer = 0;  // 0 while falling; counts down from 30 on the ground
 };

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "korvex/wrapping.h"
+#include "device/wrapping.h"
 #include "scene/colour_pairs.h"
 #include "scene/random.h"
 
@@ -45,7 +45,7 @@ void Tree::generate(int32_t x, int32_t y, int32_t z, int16_t starColourIndex, bo
     const unsigned L = (segmentCount_ - 1u) / 3u;
 
     vertices_[0].position = {x, y, z};
-    vertices_[1].position = {x, korvex::wrapAdd(y, height_), z};
+    vertices_[1].position = {x, device::wrapAdd(y, height_), z};
     TreeSegment& trunk = segments_[0];
     trunk.inner = 0;
     trunk.outer = 1;

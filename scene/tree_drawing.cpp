@@ -115,10 +115,7 @@ void Tree::eraseBox() {
 
 void Tree::eraseBoxOnBothPages() {
     computeBox();
-    graphics_.toggleActivePage();
-    barOverBox();
-    graphics_.toggleActivePage();
-    barOverBox();
+    graphics_.onBothPages([this] { barOverBox(); });
 }
 
 void Tree::eraseLights() {

@@ -1,8 +1,10 @@
 #include "settings/help_screen.h"
 
 #include "device/graphics_context.h"
+#include "device/viewports.h"
 #include "korvex/viewer.h"
 #include "pc/graphics.h"
+#include "settings/program_title.h"
 #include "settings/settings.h"
 
 namespace settings {
@@ -79,7 +81,7 @@ constexpr PlacedText kClosingTexts[] = {
     {524, 280, kHelpDescriptionColour, "Press ESC to end"},
     {560, 280, kHelpKeyColour, "ESC"},  // over the word in the line before
     {524, 292, kHelpDescriptionColour, "this Help screen."},
-    {522, 316, kHelpHeadingColour, "Yulemere 2.3"},
+    {522, 316, kHelpHeadingColour, kProgramTitle},
     {527, 328, kHelpSeparatorColour, "Command Summary"},
 };
 
@@ -99,21 +101,17 @@ void print(device::GraphicsContext& graphics, int16_t x, int16_t y, int16_t colo
 }  // namespace
 
 void showHelp(device::GraphicsContext& graphics, korvex::Viewer& viewer) {
-    for (int page = 0; page < 2; ++page) {
-        graphics.toggleActivePage();
-        graphics.fillViewport(kWholeScreenViewport, 0);
+    graphics.onBothPages([&] {
+        graphics.fillViewport(device::kSceneViewport, 0);
         drawHelp(graphics);
-    }
-    graphics.selectViewport(kSceneBandViewport);
+    });
+    graphics.selectViewport(device::kHelpSceneViewport);
     viewer.setMagnification(kHelpMagnification);
 }
 
 void endHelp(device::GraphicsContext& graphics, korvex::Viewer& viewer, const Settings& settings) {
-    graphics.selectViewport(kWholeScreenViewport);
-    for (int page = 0; page < 2; ++page) {
-        graphics.toggleActivePage();
-        graphics.fillViewport(kWholeScreenViewport, 0);
-    }
+    graphics.selectViewport(device::kSceneViewport);
+    graphics.onBothPages([&] { graphics.fillViewport(device::kSceneViewport, 0); });
     viewer.setMagnification(settings.zoom);
 }
 

@@ -23,10 +23,6 @@ struct HelpRow {
     const char* description;
 };
 
-// The drawing regions the help screen switches between: the whole screen,
-// and the band from the top down to y 230 that the scene keeps meanwhile.
-inline constexpr int16_t kWholeScreenViewport = 1;
-inline constexpr int16_t kSceneBandViewport = 3;
 // The magnification that frames the scene in the band.
 inline constexpr int16_t kHelpMagnification = 60;
 

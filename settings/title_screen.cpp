@@ -6,6 +6,7 @@
 #include "pc/dos.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "settings/program_title.h"
 
 namespace settings {
 
@@ -90,7 +91,7 @@ void TitleScreen::waitOut() {
 void TitleScreen::drawTitleTexts() {
     bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 4);
     const TitleLine lines[] = {
-        {170, kTitleText, titleColour_},
+        {170, kProgramTitle, titleColour_},
         {183, ownershipLine_.c_str(), ownershipColour_},
         {195, kSecondOwnershipLine, ownershipColour_},
         {235, kFirstDedicationLine, dedicationColour1_},
@@ -141,7 +142,7 @@ bool TitleScreen::keyStopsFade() {
         return true;
     }
     if (!dos::kbhit()) return false;
-    if (dos::getch() == kEscape && exitRun_) exitRun_("");
+    if (dos::getch() == dos::kEscapeCharacter && exitRun_) exitRun_("");
     skipped_ = true;
     return true;
 }

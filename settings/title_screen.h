@@ -30,13 +30,11 @@ class TitleScreen {
     // Ends the run on the spot with an orderly end (an empty message).
     using ExitHook = std::function<void(const char* message)>;
 
-    static constexpr const char* kTitleText = "Yulemere 2.3";
     static constexpr const char* kSecondOwnershipLine = "Free software under the MIT License";
     static constexpr const char* kFirstDedicationLine = "For everyone who keeps a light burning";
     static constexpr const char* kSecondDedicationLine = "through the long winter nights.";
 
     static constexpr int16_t kFadeSteps = 12;
-    static constexpr int kEscape = 27;
 
     // The colours the fades aim at, by palette entry; black for the entries
     // the title does not use.

@@ -13,7 +13,7 @@ TEST(Settings, NewRecordHoldsTheDefaultsInFieldOrder) {
                                       s.blinking,   s.auto_orbit,  s.auto_color,     s.title};
     EXPECT_EQ(fields, (std::vector<int32_t>{5400, 3600, 5400, 75, 2000, 2000, 120, 20, 20, 8, 1, 0,
                                             1, 1, 1, 1}));
-    EXPECT_EQ(s.max_flakes, describe(SettingsKey::max_flakes).bounds->max);
+    EXPECT_EQ(s.max_flakes, boundsOf(SettingsKey::max_flakes).max);
 }
 
 TEST(Settings, FieldWidths) {

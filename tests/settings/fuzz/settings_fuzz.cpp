@@ -248,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string loaded =
         original.empty() ? dosText(SettingsFile::defaultContent()) : original;
     check(readAll(file.settingsPath()) == loaded, "load leaves the file alone");
-    for (const settings::KeyDescription& d : settings::keyTable())
+    for (const settings::KeyDescription& d : settings::keyTable)
         check(withinRange(live, d), "loaded values lie within their bounds");
     std::string value;
     if (file.findValue(key, value)) check(value.size() <= IniFile::valueLength, "value length");
