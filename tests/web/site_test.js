@@ -117,9 +117,11 @@ const treeAgreement = (canvas, reference) =>
 
 // A page of its own storage, that fails the case on any console error.
 class SitePage {
-  static async open(browser, origin, args) {
+  // before: run in the page before its own scripts.
+  static async open(browser, origin, args, before) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
+    if (before) await page.evaluateOnNewDocument(before);
     const sitePage = new SitePage(context, page, origin);
     page.on('console', (m) => {
       if (m.type() === 'error') sitePage.errors.push(m.text());
@@ -192,6 +194,12 @@ class SitePage {
 
   async untilTree(reference, what = 'the tree') {
     await this.untilAgreeing(what, reference, whole(350), [kBranch, kTrunk], 0.97);
+  }
+
+  // The program shows its frames (before, keys would find no one listening).
+  async untilRunning() {
+    await this.page.waitForFunction(() => window.Module && Module.yulemereStats &&
+        Module.yulemereStats.frames > 0, {timeout: kTimeoutMs});
   }
 
   async press(key) {
@@ -291,9 +299,30 @@ const cases = {
     await page.close();
   },
 
+  async 'a range message beeps at 200 Hz through Web Audio'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene], () => {
+      // Every value the page sets on an audio parameter, in order.
+      window.yulemereAudio = [];
+      const set = AudioParam.prototype.setValueAtTime;
+      AudioParam.prototype.setValueAtTime = function(value, time) {
+        window.yulemereAudio.push(value);
+        return set.call(this, value, time);
+      };
+    });
+    await page.untilRunning();
+    // F5 takes the frame delay from 8 down to 0; the ninth passes the limit.
+    for (let i = 0; i < 9; i++) await page.press('F5');
+    await page.page.waitForFunction(() => {
+      const tone = window.yulemereAudio.indexOf(200);
+      return tone >= 0 && window.yulemereAudio.slice(tone + 1).some((v) => v > 0) &&
+          window.yulemereAudio.slice(tone + 2).includes(0);
+    }, {timeout: kTimeoutMs});
+    await page.close();
+  },
+
   async 'with -M a mouse move ends the run'(browser, origin) {
     const page = await SitePage.open(browser, origin, ['-T0', '-M', ...kScene]);
-    await page.until('the scene', (canvas) => canvas.height === 350 || canvas.height);
+    await page.untilRunning();
     await sleep(2000);  // the watch lets the first frames pass
     for (let i = 0; i < 10 && !(await page.page.$eval('#ended', (e) => e.style.display)); i++) {
       await page.page.mouse.move(300 + 40 * i, 300 + 20 * i);
