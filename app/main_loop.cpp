@@ -11,7 +11,7 @@
 #include "device/plotting.h"
 #include "device/stopwatch.h"
 #include "korvex/viewer.h"
-#include "pc/machine.h"
+#include "pc/dos.h"
 #include "pc/runtime.h"
 #include "scene/camera_motion.h"
 #include "scene/random.h"
@@ -151,7 +151,7 @@ bool MainLoop::finished() {
     const LoopFlags& loop = flags_;
     if (loop.quitRequested == 1) return true;
     // The window closed or a signal: an orderly end, as ESC.
-    if (pc::machine().host.quitRequested()) return true;
+    if (dos::quitRequested()) return true;
     const RunState& run = program.runState;
     device::WatchFlags flags{run.watchPorts != 0, run.watchMouse != 0, run.motionGrace};
     int16_t activity = program.activityWatch.checkActivity(flags, program.mouse);

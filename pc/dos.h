@@ -55,4 +55,11 @@ inline uint16_t peek(uint16_t segment, uint16_t offset) {
     return uint16_t(peekb(segment, offset) | peekb(segment, uint16_t(offset + 1)) << 8);
 }
 
+// Not DOS but the port: whether the user asked the program to end from
+// outside it (the window closed, SIGINT, SIGTERM). The program's one question
+// to the host, which it asks only through here.
+inline bool quitRequested() {
+    return pc::machine().host.quitRequested();
+}
+
 }  // namespace dos

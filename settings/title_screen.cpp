@@ -5,7 +5,6 @@
 #include "device/graphics_context.h"
 #include "pc/dos.h"
 #include "pc/graphics.h"
-#include "pc/machine.h"
 #include "settings/program_title.h"
 
 namespace settings {
@@ -137,7 +136,7 @@ void TitleScreen::fade(Fade direction, int16_t steps, int16_t entryA, int16_t en
 bool TitleScreen::keyStopsFade() {
     // Asked to end (window closed, a signal): the title is cut short as by a
     // key, and the main loop then ends the run in order at its first check.
-    if (pc::machine().host.quitRequested()) {
+    if (dos::quitRequested()) {
         skipped_ = true;
         return true;
     }
