@@ -1,7 +1,6 @@
 #include "app/entry.h"
 
 #include <cstdio>
-#include <new>
 
 #include "app/exit_program.h"
 #include "app/main_loop.h"
@@ -25,24 +24,22 @@ using settings::SettingsKey;
 // run as active (which writes the default file when there is none) and
 // loads the settings.
 void openSettings(const std::string& settingsFile) {
-    program.settings = new (std::nothrow) settings::Settings;
-    program.snapshot = new (std::nothrow) settings::Settings;
-    if (!program.settings || !program.snapshot) exitProgram(kOutOfMemory);
-    program.settingsFile = new (std::nothrow) settings::SettingsFile(
-        settings::SettingsFilePath{settingsFile}, *program.settings, *program.snapshot);
-    if (!program.settingsFile) exitProgram(kOutOfMemory);
-    program.settingsFile->writeYesNo(SettingsKey::running, 1);
-    program.settingsFile->load();
+    build(program.settings);
+    build(program.snapshot);
+    settings::SettingsFile& file =
+        build(program.settingsFile, settings::SettingsFilePath{settingsFile}, *program.settings,
+              *program.snapshot);
+    file.writeYesNo(SettingsKey::running, 1);
+    file.load();
 }
 
 // With -M: the mouse, and where it stands now as the unmoved position.
 void prepareMouse() {
-    program.mouse = new (std::nothrow) device::Mouse;
-    if (!program.mouse) exitProgram(kOutOfMemory);
-    program.mouse->reset();
-    if (program.mouse->present != 0) {
-        program.mouse->readState();
-        program.mouse->takeReference();
+    device::Mouse& mouse = build(program.mouse);
+    mouse.reset();
+    if (mouse.present != 0) {
+        mouse.readState();
+        mouse.takeReference();
     }
 }
 
@@ -50,13 +47,7 @@ void prepareMouse() {
     bgi::closegraph();
     program.settingsFile->setViewer(program.viewer);
     program.settingsFile->save();
-    freeScene();
-    delete program.snapshot;
-    program.snapshot = nullptr;
-    delete program.settings;
-    program.settings = nullptr;
-    delete program.mouse;
-    program.mouse = nullptr;
+    freeAtOrderlyEnd();
     dos::delay(300);
     exitProgram("");
 }

@@ -30,13 +30,9 @@ void exitProgram(const char* message) {
     if (program.settingsFile) {
         program.settingsFile->writeYesNo(settings::SettingsKey::running, 0);
         if (fatal) program.settingsFile->recordError(message);
-        delete program.settingsFile;
-        program.settingsFile = nullptr;
     }
-    if (program.graphics) {
-        delete program.graphics;
-        program.graphics = nullptr;
-    }
+    release(program.settingsFile);
+    release(program.graphics);
     int status = 0;
     if (fatal) {
         std::fprintf(stderr, "yulemere: %s\n", message);

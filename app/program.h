@@ -1,10 +1,15 @@
 // The program-wide references: each long-lived object of a run is reached
-// through one pointer here, null until it is built and never replaced.
+// through one pointer here, null until it is built and never replaced. The
+// objects are built through build() where the run needs them, and freed here
+// in their fixed order.
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <utility>
 
+#include "app/exit_program.h"
 #include "app/run_state.h"
 #include "app/status_line.h"
 #include "device/activity_watch.h"
@@ -57,5 +62,31 @@ struct Program {
 };
 
 inline Program program;
+
+// Builds an object into its program-wide reference. No room for it (or for
+// the storage its constructor takes) ends the run with "Out of memory".
+template <typename T, typename... Args>
+T& build(T*& reference, Args&&... args) {
+    try {
+        reference = new (std::nothrow) T(std::forward<Args>(args)...);
+    } catch (const std::bad_alloc&) {
+        reference = nullptr;
+    }
+    if (reference == nullptr) exitProgram(kOutOfMemory);
+    return *reference;
+}
+
+// Frees an object and clears its reference; nothing when it was not built.
+template <typename T>
+void release(T*& reference) {
+    delete reference;
+    reference = nullptr;
+}
+
+// The orderly end, after the settings are saved: the title screen, the
+// keyboard reader, the snow, the camera motion, the main loop's stopwatch,
+// the viewer, the snapshot, the settings and the mouse, in that order. The
+// settings file and the graphics context stay for exitProgram.
+void freeAtOrderlyEnd();
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "app/scene_startup.h"
 
 #include <cstdio>
-#include <new>
 #include <utility>
 
 #include "app/exit_program.h"
@@ -40,20 +39,6 @@ constexpr uint16_t kModeWaitMs = 500;
 // The tree is built with the loaded number of levels: it has room for the
 // most that load allows.
 static_assert(settings::boundsOf(settings::SettingsKey::branches).max <= scene::Tree::kMaxLevels);
-
-// An object of the scene, or the end of the run when there is no room for
-// it (or for the storage its constructor takes).
-template <typename T, typename... Args>
-T* create(Args&&... args) {
-    T* object = nullptr;
-    try {
-        object = new (std::nothrow) T(std::forward<Args>(args)...);
-    } catch (const std::bad_alloc&) {
-        object = nullptr;
-    }
-    if (object == nullptr) exitProgram(kOutOfMemory);
-    return object;
-}
 
 void seedRandomNumbers() {
     uint32_t seconds = program.seed ? *program.seed : uint32_t(dos::time(nullptr));
@@ -94,10 +79,10 @@ void startScene() {
     const settings::Settings& s = *program.settings;
     const bool title = titleThisRun();
 
-    program.graphics = create<device::GraphicsContext>();
-    program.viewer = create<korvex::Viewer>();
-    program.stopwatch = create<device::Stopwatch>();
-    program.cameraMotion = create<scene::CameraMotion>(*program.viewer);
+    build(program.graphics);
+    build(program.viewer);
+    build(program.stopwatch);
+    build(program.cameraMotion, *program.viewer);
 
     std::string ownership = ownershipLine();
 
@@ -117,8 +102,7 @@ void startScene() {
     graphics.selectViewport(device::kSceneViewport);
     graphics.clearViewport();
 
-    program.titleScreen = create<settings::TitleScreen>(graphics, scene::scenePalette,
-                                                        std::move(ownership), exitProgram);
+    build(program.titleScreen, graphics, scene::scenePalette, std::move(ownership), exitProgram);
     if (title) {
         openMode(int16_t(bgi::VGAHI));
         program.titleScreen->show();
@@ -126,9 +110,9 @@ void startScene() {
 
     // The scene is built while the title stands.
     program.viewer->setMagnification(s.zoom);
-    program.snowField = create<scene::SnowField>(*program.viewer, graphics, s.max_flakes);
-    program.keyboardReader = create<KeyboardReader>();
-    program.tree = create<scene::Tree>(*program.viewer, graphics, s.branches);
+    build(program.snowField, *program.viewer, graphics, s.max_flakes);
+    build(program.keyboardReader);
+    build(program.tree, *program.viewer, graphics, s.branches);
     // kept: read in the mode now open, 640 x 480 while the title shows
     program.tree->setBoxStart(bgi::getmaxx(), bgi::getmaxy(), 0, 0);
     program.tree->generate(0, 0, 0, program.runState.starColourIndex, s.mono_color != 0);
@@ -150,21 +134,6 @@ void startScene() {
         scene::loadScenePalette();
         dos::delay(kModeWaitMs);
     }
-}
-
-void freeScene() {
-    delete program.titleScreen;
-    program.titleScreen = nullptr;
-    delete program.keyboardReader;
-    program.keyboardReader = nullptr;
-    delete program.snowField;
-    program.snowField = nullptr;
-    delete program.cameraMotion;
-    program.cameraMotion = nullptr;
-    delete program.stopwatch;
-    program.stopwatch = nullptr;
-    delete program.viewer;
-    program.viewer = nullptr;
 }
 
 }  // namespace app

@@ -23,9 +23,4 @@ bool titleThisRun();
 // Runs once, before the main loop. Every failure ends the run.
 void startScene();
 
-// At the orderly end, after the settings are saved: frees what start-up
-// built, in its fixed order (title screen, keyboard reader, snow, camera
-// motion, stopwatch, viewer). The graphics context stays for exitProgram.
-void freeScene();
-
 }  // namespace app
