@@ -15,13 +15,18 @@ namespace {
 // Xlib's error handler is one for the whole process and takes no context,
 // hence these. By default an error ends the process; an error about the
 // watched window means the window went away under the program, and the run
-// then ends in order instead. Every other error goes on to the handler found.
+// then ends in order instead. So does any error about a missing window or
+// drawable: the watched window is the only one there is, and SDL asks about
+// it in ways that name other ids (0 for a parent it no longer finds, when
+// the window is destroyed while SDL takes in its last events). Every other
+// error goes on to the handler found.
 XID watchedWindow = 0;
 bool watchedWindowGone = false;
 XErrorHandler previousHandler = nullptr;
 
 int onXError(Display* display, XErrorEvent* error) {
-    if (watchedWindow != 0 && error->resourceid == watchedWindow) {
+    const bool windowMissing = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (watchedWindow != 0 && (error->resourceid == watchedWindow || windowMissing)) {
         watchedWindowGone = true;
         return 0;
     }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -138,28 +139,17 @@ class XServer {
     explicit XServer(const std::vector<std::string>& screens = {"1280x1024x24"})
         : dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + pidText())) {
         std::filesystem::create_directories(dir_);
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        std::vector<std::string> args{*findTool("Xvfb"), "-displayfd", "3", "-nolisten", "tcp"};
-        for (size_t i = 0; i < screens.size(); ++i)
-            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
-        server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
-        close(fds[1]);
-        // The server writes its display number once it takes connections.
-        std::string number;
-        char c;
-        auto deadline = Clock::now() + 30s;
-        fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        while (Clock::now() < deadline && server_->running()) {
-            ssize_t got = read(fds[0], &c, 1);
-            if (got == 1 && c == '\n') break;
-            if (got == 1)
-                number += c;
-            else
-                std::this_thread::sleep_for(10ms);
-        }
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
+        // A display number of its own, picked at random far above those
+        // that servers choosing the first free one take: a server that
+        // shuts down takes its number's socket away, also from a new server
+        // that took the number in the meantime (parallel tests, other
+        // programs on the machine). Below 7000, which the test without a
+        // display keeps for itself. A number in use makes the server end at
+        // once, and the next one is tried.
+        std::random_device random;
+        std::uniform_int_distribution<int> numbers(200, 6999);
+        for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt)
+            display_ = start(numbers(random), screens);
     }
     ~XServer() {
         // SIGTERM lets the server take its socket and lock file away.
@@ -185,6 +175,39 @@ class XServer {
 
   private:
     static std::string pidText() { return std::to_string(getpid()); }
+
+    // The display name once the server on that number takes connections, or
+    // "" when it ended first (the number was in use).
+    std::string start(int number, const std::vector<std::string>& screens) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return "";
+        const std::string display = std::string(":").append(std::to_string(number));
+        // -ac: clients of other users too (the screen saver's daemon runs
+        // as an ordinary user); no TCP, so only this machine's.
+        std::vector<std::string> args{*findTool("Xvfb"), display, "-displayfd", "3", "-ac",
+                                      "-nolisten",       "tcp"};
+        for (size_t i = 0; i < screens.size(); ++i)
+            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+        server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
+        close(fds[1]);
+        // The server writes its display number once it takes connections.
+        std::string written;
+        char c;
+        auto deadline = Clock::now() + 30s;
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        while (Clock::now() < deadline && server_->running()) {
+            ssize_t got = read(fds[0], &c, 1);
+            if (got == 1 && c == '\n') break;
+            if (got == 1)
+                written += c;
+            else
+                std::this_thread::sleep_for(10ms);
+        }
+        close(fds[0]);
+        if (written == std::to_string(number) && server_->running()) return display;
+        server_.reset();
+        return "";
+    }
 
     std::filesystem::path dir_;
     std::optional<Process> server_;
@@ -646,6 +669,119 @@ TEST_F(SdlHostTest, AsAHackAWindowIdThatNamesNothingTakesTheFatalPath) {
     EXPECT_EQ(program_->wait(20s), 1);
     EXPECT_NE(errors().find("Could not start BGI graphics mode."), std::string::npos) << errors();
     EXPECT_EQ(dir_.settingsKeys()["running"], "n");
+}
+
+// The processes running the program file given, by their executable.
+std::vector<pid_t> processesOf(const std::filesystem::path& program) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", error);
+        if (!error && exe == program) found.push_back(pid_t(std::stol(name)));
+    }
+    return found;
+}
+
+// The arguments XScreenSaver gives the hack, from its description
+// (<command arg="..."/>), as the daemon's program list takes them.
+std::string hackArguments() {
+    std::string description =
+        readFile(std::filesystem::path(YULEMERE_SOURCE_DIR) / "data" / "yulemere.xml");
+    std::string arguments;
+    const std::string tag = "<command arg=\"";
+    for (size_t at = description.find(tag); at != std::string::npos;
+         at = description.find(tag, at + 1)) {
+        size_t start = at + tag.size();
+        arguments.append(" ").append(
+            description.substr(start, description.find('"', start) - start));
+    }
+    return arguments;
+}
+
+// As XScreenSaver's hack, under the real daemon, which refuses to run hacks
+// as root and runs here as an ordinary user (uid 65534 when the test is
+// root). Activated, the screen shows the tree; deactivated, the program is
+// gone within two seconds with its settings file marked as not running.
+TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated) {
+    for (const char* tool : {"xscreensaver", "xscreensaver-command", "setpriv"})
+        if (!findTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    // The saver's user owns a home with its ~/.xscreensaver, and a folder
+    // with the program, so that the settings file is kept beside it.
+    const bool root = geteuid() == 0;
+    const uid_t user = root ? 65534 : geteuid();
+    const gid_t group = root ? 65534 : getegid();
+    const std::filesystem::path saver = dir_.path() / "saver";
+    const std::filesystem::path home = saver / "home", folder = saver / "program";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "yulemere";
+    std::filesystem::copy_file(dir_.program(), program);
+    {
+        std::ofstream prefs(home / ".xscreensaver");
+        prefs << "mode:\tone\nselected:\t0\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
+                 "splash:\tFalse\ndpmsEnabled:\tFalse\ngrabDesktopImages:\tFalse\n"
+                 "timeout:\t1:00:00\nprograms:\t\\\n  \"Yulemere\"  "
+              << program.string() << hackArguments() << " \\n\n";
+    }
+    for (const std::filesystem::path& path :
+         {dir_.path(), saver, home, folder, program, home / ".xscreensaver"}) {
+        ASSERT_EQ(chown(path.c_str(), user, group), 0) << path << ": " << std::strerror(errno);
+        std::filesystem::permissions(
+            path, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+            std::filesystem::perm_options::add);
+    }
+
+    std::vector<std::string> daemon{*findTool("xscreensaver"), "-no-splash", "-verbose"};
+    if (root)
+        daemon.insert(daemon.begin(),
+                      {*findTool("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"});
+    std::vector<std::string> env = environmentFor(x_->display());
+    std::erase_if(env, [](const std::string& entry) { return entry.starts_with("HOME="); });
+    env.push_back(std::string("HOME=").append(home.string()));
+    Process daemonProcess(daemon, env, saver / "daemon.out", saver / "daemon.err");
+    auto command = [&](const std::string& what) {
+        return x_->tool({*findTool("xscreensaver-command"), what}).has_value();
+    };
+    auto deadline = Clock::now() + 20s;
+    while (!command("-version") && Clock::now() < deadline && daemonProcess.running())
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(command("-version"))
+        << "the daemon did not start: " << readFile(saver / "daemon.err");
+
+    ASSERT_TRUE(command("-activate"));
+    std::optional<Screenshot> shot;
+    deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline && !((shot = screenshot("root")) && shows(*shot, kTrunk)))
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(shot && shows(*shot, kTrunk))
+        << "no tree on the screen; daemon: " << readFile(saver / "daemon.err");
+    std::vector<pid_t> hacks = processesOf(program);
+    ASSERT_EQ(hacks.size(), 1u) << "the daemon runs the program once";
+    struct stat owner {};
+    const std::filesystem::path hackProc =
+        std::filesystem::path("/proc") / std::to_string(hacks[0]);
+    ASSERT_EQ(stat(hackProc.c_str(), &owner), 0);
+    EXPECT_EQ(owner.st_uid, user) << "the program runs as the daemon's user";
+
+    ASSERT_TRUE(command("-deactivate"));
+    const auto deactivated = Clock::now();
+    while (!processesOf(program).empty() && Clock::now() - deactivated < 10s)
+        std::this_thread::sleep_for(20ms);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - deactivated);
+    EXPECT_TRUE(processesOf(program).empty());
+    EXPECT_LT(took.count(), 2000) << "the program took that long to end";
+    std::map<std::string, std::string> keys =
+        e2e::ProgramDir::keysOf(readFile(folder / "yulmr.INI"));
+    EXPECT_EQ(keys["running"], "n");
+    EXPECT_EQ(keys["title"], "y");
+    EXPECT_EQ(readFile(saver / "daemon.err").find("X Error"), std::string::npos)
+        << readFile(saver / "daemon.err");
+
+    daemonProcess.signal(SIGTERM);
+    daemonProcess.wait(10s);
 }
 
 // No X server to be had: the graphics mode cannot be opened and the run
