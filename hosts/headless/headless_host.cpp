@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "hosts/headless/snapshot.h"
 #include "pc/machine.h"
-#include "pc/snapshot.h"
 
 namespace hosts {
 
@@ -146,7 +146,7 @@ void HeadlessHost::takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFir
     // where every mode set leaves it; the flip may already have moved it.
     const uint16_t start = beforeFirstFlip ? 0 : machine_->vga.startAddress();
     std::string error;
-    if (!pc::writeSnapshot(machine_->vga, start, snapshot.file, error)) {
+    if (!writeSnapshot(machine_->vga, start, snapshot.file, error)) {
         std::fprintf(stderr, "yulemere: %s\n", error.c_str());
         snapshotFailed_ = true;
     }

@@ -9,7 +9,8 @@
 #include "device/fast_line.h"
 #include "device/plotting.h"
 #include "device_fixture.h"
-#include "pc/snapshot.h"
+#include "hosts/headless/snapshot.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -44,9 +45,10 @@ TEST_F(SnapshotPattern, DecodesToTheColoursDrawn) {
 
     const std::string path = testing::TempDir() + "device_pattern.png";
     std::string error;
-    ASSERT_TRUE(pc::writeSnapshot(machine.vga, machine.vga.startAddress(), path, error)) << error;
-    pc::RgbImage image;
-    ASSERT_TRUE(pc::readPng(path, image, error)) << error;
+    ASSERT_TRUE(hosts::writeSnapshot(machine.vga, machine.vga.startAddress(), path, error))
+        << error;
+    test_support::RgbImage image;
+    ASSERT_TRUE(test_support::readPng(path, image, error)) << error;
     std::remove(path.c_str());
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 350);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "binary_run.h"
-#include "pc/snapshot.h"
 #include "settings/settings_file.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -229,9 +229,9 @@ TEST(HeadlessRun, SnapshotsTheScreenAndEndsAfterTheFramesAsked) {
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    pc::RgbImage image;
+    test_support::RgbImage image;
     std::string error;
-    ASSERT_TRUE(pc::readPng((dir.path() / "x.png").string(), image, error)) << error;
+    ASSERT_TRUE(test_support::readPng((dir.path() / "x.png").string(), image, error)) << error;
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 350);
     std::set<uint32_t> colours;

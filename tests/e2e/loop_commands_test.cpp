@@ -219,7 +219,7 @@ TEST_P(CommandLimits, StopAtTheLimitWithTheRangeMessage) {
     for (const auto& [key, value] : c.expected) EXPECT_EQ(keys[key], value) << key;
     EXPECT_EQ(keys["running"], "n");
 
-    pc::RgbImage image = readSnapshot(picture);
+    test_support::RgbImage image = readSnapshot(picture);
     int colour = c.rangeMessage.starts_with("MAXIMUM") ? 15 : 5;
     TextComparison message = compareText(image, 10, 10, colour, c.rangeMessage);
     if (c.messageShown)
@@ -248,11 +248,11 @@ TEST(CommandLimits, ReduceSnowStopsAt50AndAddSnowAtMaxFlakes) {
     RunResult run = dir.run(args);
     ASSERT_EQ(run.exitStatus, 0) << run.err;
 
-    auto panelAt = [](const pc::RgbImage& image, const std::string& value) {
+    auto panelAt = [](const test_support::RgbImage& image, const std::string& value) {
         return compareTexts(image, panelLine("SnowFlakes: ", value)).shown();
     };
     EXPECT_TRUE(panelAt(readSnapshot(reduced), "50  "));
-    pc::RgbImage minimum = readSnapshot(atMinimum);
+    test_support::RgbImage minimum = readSnapshot(atMinimum);
     EXPECT_TRUE(compareText(minimum, 10, 10, 5, "MINIMUM snowflakes.").shown());
     EXPECT_TRUE(panelAt(minimum, "50  ")) << "the panel stands with its count";
     EXPECT_TRUE(panelAt(readSnapshot(added), "200 "));

@@ -19,8 +19,8 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
 }
 
 // Runs a copy of the program with the title off and takes one snapshot.
-pc::RgbImage snapshotOf(const std::vector<std::string>& args, int frame,
-                        const std::map<std::string, std::string>& settings = {}) {
+test_support::RgbImage snapshotOf(const std::vector<std::string>& args, int frame,
+                                  const std::map<std::string, std::string>& settings = {}) {
     ProgramDir dir;
     std::map<std::string, std::string> values = settings;
     values.emplace("title", "n");
@@ -38,8 +38,8 @@ pc::RgbImage snapshotOf(const std::vector<std::string>& args, int frame,
 // The lights and the star only change the tree's own pixels, and draw no
 // random numbers: runs on different dates differ only there.
 TEST(Season, LightsAndStarOffFrom16JanuaryTo30September) {
-    pc::RgbImage off = snapshotOf(headlessArgs("2024-06-01"), 3);
-    pc::RgbImage on = snapshotOf(headlessArgs("2024-12-24"), 3);
+    test_support::RgbImage off = snapshotOf(headlessArgs("2024-06-01"), 3);
+    test_support::RgbImage on = snapshotOf(headlessArgs("2024-12-24"), 3);
     Difference lit = difference(off, on);
     EXPECT_GT(lit.pixels, 20) << "the lit tree differs from the dark one";
 
@@ -50,18 +50,18 @@ TEST(Season, LightsAndStarOffFrom16JanuaryTo30September) {
     for (DateCase c : {DateCase{"2024-01-16", false}, DateCase{"2024-09-30", false},
                        DateCase{"2024-10-01", true}, DateCase{"2025-01-15", true},
                        DateCase{"2025-01-01", true}, DateCase{"2024-03-31", false}}) {
-        pc::RgbImage image = snapshotOf(headlessArgs(c.date), 3);
+        test_support::RgbImage image = snapshotOf(headlessArgs(c.date), 3);
         EXPECT_EQ(difference(image, c.inSeason ? on : off).pixels, 0) << c.date;
     }
 }
 
 // L out of season lights the bulbs; the star stays off until F8.
 TEST(Season, LightsAndStarSwitchedOnByHand) {
-    pc::RgbImage inSeason = snapshotOf(headlessArgs("2024-12-24"), 6);
-    pc::RgbImage both =
+    test_support::RgbImage inSeason = snapshotOf(headlessArgs("2024-12-24"), 6);
+    test_support::RgbImage both =
         snapshotOf(with(headlessArgs("2024-06-01"), {keysOption({{1, "l"}, {2, "F8"}})}), 6);
     EXPECT_EQ(difference(both, inSeason).pixels, 0);
-    pc::RgbImage lightsOnly =
+    test_support::RgbImage lightsOnly =
         snapshotOf(with(headlessArgs("2024-06-01"), {keysOption({{1, "l"}})}), 6);
     Difference star = difference(lightsOnly, inSeason);
     EXPECT_GT(star.pixels, 0);
@@ -74,11 +74,11 @@ TEST(Season, LightsAndStarSwitchedOnByHand) {
 // F7 gives a random colour, then white again, alternating. The first frames
 // draw no other random numbers, so everything else stays the same.
 TEST(StarColour, AlternatesBetweenRandomAndWhite) {
-    pc::RgbImage white = snapshotOf(headlessArgs(), 12);
+    test_support::RgbImage white = snapshotOf(headlessArgs(), 12);
     std::vector<std::pair<int, std::string>> keys;
     for (int presses = 1; presses <= 4; ++presses) {
         keys.emplace_back(2 * presses, "F7");
-        pc::RgbImage image = snapshotOf(with(headlessArgs(), {keysOption(keys)}), 12);
+        test_support::RgbImage image = snapshotOf(with(headlessArgs(), {keysOption(keys)}), 12);
         Difference d = difference(image, white);
         if (presses % 2 == 0) {
             EXPECT_EQ(d.pixels, 0) << presses << " presses: white again";
@@ -97,7 +97,7 @@ class HelpScreen : public testing::Test {
     void SetUp() override { dir.writeSettings(settingsWith({{"title", "n"}})); }
     // Pixels of the help texts' colours in the lower part: key labels (13) and
     // descriptions (12). Out of season nothing else has them.
-    static int helpTextPixels(const pc::RgbImage& image) {
+    static int helpTextPixels(const test_support::RgbImage& image) {
         return countColour(image, 0, 232, 639, 349, sceneRgb(13)) +
                countColour(image, 0, 232, 639, 349, sceneRgb(12));
     }
@@ -158,7 +158,7 @@ TEST(Hint, AnotherKeyWaitingIsConsumedAndDoesNothing) {
 }
 
 TEST(Hint, NoHintWithTheTitleOff) {
-    pc::RgbImage image = snapshotOf(headlessArgs("2024-06-01"), 3);
+    test_support::RgbImage image = snapshotOf(headlessArgs("2024-06-01"), 3);
     EXPECT_EQ(countColour(image, 260, 305, 420, 325, sceneRgb(15)) <= 4, true)
         << "no hint text (a flake or two at most)";
 }
@@ -194,7 +194,7 @@ TEST(ShiftedKeys, MatchNoCommand) {
     EXPECT_EQ(keys["snow_speed"], "120");
     EXPECT_EQ(keys["pitch"], "2000");
     EXPECT_EQ(keys["frame_delay"], "8");
-    pc::RgbImage image = readSnapshot(picture);
+    test_support::RgbImage image = readSnapshot(picture);
     EXPECT_EQ(countColour(image, 0, 0, 639, 349, sceneRgb(12)), 0) << "no help, no panel";
 }
 
@@ -228,7 +228,7 @@ TEST_P(SnowGrowth, FiftyMoreEveryCheckWhileTheMachineKeepsUp) {
     if (!c.frameSwitch.empty()) args.push_back(c.frameSwitch);
     RunResult run = dir.run(with(headlessArgs("2024-06-01"), args));
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    pc::RgbImage image = readSnapshot(picture);
+    test_support::RgbImage image = readSnapshot(picture);
     TextComparison panel = compareTexts(image, panelLine("SnowFlakes: ", c.countShown));
     EXPECT_TRUE(panel.shown()) << "expected " << c.countShown << ": " << panel.differing
                                << " pixels differ";

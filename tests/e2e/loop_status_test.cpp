@@ -20,8 +20,8 @@ class StatusLineRun : public testing::Test {
     StatusLineRun() { dir.writeSettings(settingsWith({{"title", "n"}, {"snow_speed", "50"}})); }
 
     // Runs with the keys, a snapshot at each frame given, ending after lastFrame.
-    std::vector<pc::RgbImage> run(const std::vector<std::pair<int, std::string>>& keys,
-                                  const std::vector<int>& snapshotFrames, int lastFrame) {
+    std::vector<test_support::RgbImage> run(const std::vector<std::pair<int, std::string>>& keys,
+                                            const std::vector<int>& snapshotFrames, int lastFrame) {
         std::vector<std::string> args = headlessArgs("2024-06-01");
         if (!keys.empty()) args.push_back(keysOption(keys));
         for (int frame : snapshotFrames)
@@ -29,7 +29,7 @@ class StatusLineRun : public testing::Test {
         args.push_back("--frames=" + std::to_string(lastFrame));
         RunResult result = dir.run(args);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
-        std::vector<pc::RgbImage> images;
+        std::vector<test_support::RgbImage> images;
         for (int frame : snapshotFrames) images.push_back(readSnapshot(picture(frame)));
         return images;
     }
@@ -38,17 +38,17 @@ class StatusLineRun : public testing::Test {
     }
 
     // The single panel line: label and value centred on x = 320 from an even x.
-    static bool panelShown(const pc::RgbImage& image, const std::string& label,
+    static bool panelShown(const test_support::RgbImage& image, const std::string& label,
                            const std::string& value) {
         return compareTexts(image, panelLine(label, value)).shown();
     }
-    static int labelPixelsInPanelBand(const pc::RgbImage& image) {
+    static int labelPixelsInPanelBand(const test_support::RgbImage& image) {
         return countColour(image, 0, 10, 639, 40, sceneRgb(kLabelColour));
     }
-    static bool minimumMessage(const pc::RgbImage& image) {
+    static bool minimumMessage(const test_support::RgbImage& image) {
         return compareText(image, 10, 10, kMinimumColour, "MINIMUM snow speed.").shown();
     }
-    static int minimumColourPixels(const pc::RgbImage& image) {
+    static int minimumColourPixels(const test_support::RgbImage& image) {
         return countColour(image, 0, 5, 320, 30, sceneRgb(kMinimumColour));
     }
 

@@ -83,10 +83,10 @@ std::string keysOption(const std::vector<std::pair<int, std::string>>& keys) {
     return option;
 }
 
-pc::RgbImage readSnapshot(const std::filesystem::path& file) {
-    pc::RgbImage image;
+test_support::RgbImage readSnapshot(const std::filesystem::path& file) {
+    test_support::RgbImage image;
     std::string error;
-    EXPECT_TRUE(pc::readPng(file.string(), image, error)) << error;
+    EXPECT_TRUE(test_support::readPng(file.string(), image, error)) << error;
     return image;
 }
 
@@ -101,12 +101,13 @@ int textWidth(const std::string& text) {
     return bgi::textwidth(text.c_str());
 }
 
-TextComparison compareText(const pc::RgbImage& image, int x, int y, int colour,
+TextComparison compareText(const test_support::RgbImage& image, int x, int y, int colour,
                            const std::string& text) {
     return compareTexts(image, {{x, y, colour, text}});
 }
 
-TextComparison compareTexts(const pc::RgbImage& image, const std::vector<TextPiece>& pieces) {
+TextComparison compareTexts(const test_support::RgbImage& image,
+                            const std::vector<TextPiece>& pieces) {
     TextMachine machine;
     std::vector<bool> inBox(size_t(image.width) * size_t(image.height), false);
     for (const TextPiece& piece : pieces) {
@@ -140,7 +141,8 @@ std::vector<TextPiece> panelLine(const std::string& label, const std::string& va
     return {{x, y, 12, label}, {x + labelWidth, y, 15, value}};
 }
 
-int countColour(const pc::RgbImage& image, int left, int top, int right, int bottom, uint32_t rgb) {
+int countColour(const test_support::RgbImage& image, int left, int top, int right, int bottom,
+                uint32_t rgb) {
     int count = 0;
     for (int y = std::max(top, 0); y <= std::min(bottom, image.height - 1); ++y)
         for (int x = std::max(left, 0); x <= std::min(right, image.width - 1); ++x)
@@ -148,7 +150,7 @@ int countColour(const pc::RgbImage& image, int left, int top, int right, int bot
     return count;
 }
 
-Difference difference(const pc::RgbImage& a, const pc::RgbImage& b) {
+Difference difference(const test_support::RgbImage& a, const test_support::RgbImage& b) {
     Difference d;
     if (a.width != b.width || a.height != b.height) {
         d.pixels = -1;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "binary_run.h"
-#include "pc/snapshot.h"
+#include "support/png_reader.h"
 
 namespace e2e {
 
@@ -24,7 +24,7 @@ std::string keyEveryFrame(const std::string& key, int first, int count);
 // --keys from (frame, key) pairs in order.
 std::string keysOption(const std::vector<std::pair<int, std::string>>& keys);
 
-pc::RgbImage readSnapshot(const std::filesystem::path& file);
+test_support::RgbImage readSnapshot(const std::filesystem::path& file);
 
 // The colour a scene colour number (0-15) shows as in a snapshot.
 uint32_t sceneRgb(int colour);
@@ -38,7 +38,7 @@ struct TextComparison {
     int differing = 0;   // box pixels that differ from the expected ones
     bool shown(int allowed = 6) const { return textPixels > 0 && differing <= allowed; }
 };
-TextComparison compareText(const pc::RgbImage& image, int x, int y, int colour,
+TextComparison compareText(const test_support::RgbImage& image, int x, int y, int colour,
                            const std::string& text);
 
 // Several texts drawn in order (a later box covers an earlier one), compared
@@ -47,7 +47,8 @@ struct TextPiece {
     int x, y, colour;
     std::string text;
 };
-TextComparison compareTexts(const pc::RgbImage& image, const std::vector<TextPiece>& pieces);
+TextComparison compareTexts(const test_support::RgbImage& image,
+                            const std::vector<TextPiece>& pieces);
 
 // A panel line: label in cyan, value in white right after it, at (x, y);
 // x < 0 centres it on x = 320 from an even x, as a single panel stands.
@@ -58,14 +59,15 @@ std::vector<TextPiece> panelLine(const std::string& label, const std::string& va
 int textWidth(const std::string& text);
 
 // Pixels of a colour in a rectangle (edges included).
-int countColour(const pc::RgbImage& image, int left, int top, int right, int bottom, uint32_t rgb);
+int countColour(const test_support::RgbImage& image, int left, int top, int right, int bottom,
+                uint32_t rgb);
 
 // Pixels that differ between two snapshots, and their bounding box.
 struct Difference {
     int pixels = 0;
     int left = 0, top = 0, right = -1, bottom = -1;
 };
-Difference difference(const pc::RgbImage& a, const pc::RgbImage& b);
+Difference difference(const test_support::RgbImage& a, const test_support::RgbImage& b);
 
 // A key=value of a settings file read back, as a number.
 long settingNumber(const ProgramDir& dir, const std::string& key);

@@ -20,8 +20,8 @@ constexpr int kBandBottom = 230;  // the scene's band while the help shows
 constexpr int kOpenFrame = 5;
 
 // The summary as the help screen draws it on a black page.
-const pc::RgbImage& helpReference() {
-    static const pc::RgbImage image = drawReference(
+const test_support::RgbImage& helpReference() {
+    static const test_support::RgbImage image = drawReference(
         bgi::VGAMED, [](device::GraphicsContext& graphics) { settings::drawHelp(graphics); });
     return image;
 }
@@ -34,7 +34,9 @@ class ScreensHelp : public ::testing::Test {
         RunResult result = dir.run(headless(std::move(extra)));
         ASSERT_EQ(result.exitStatus, 0) << result.err;
     }
-    pc::RgbImage snapshot(const std::string& name) { return readSnapshot(dir.path() / name); }
+    test_support::RgbImage snapshot(const std::string& name) {
+        return readSnapshot(dir.path() / name);
+    }
 
     ProgramDir dir;
 };
@@ -44,13 +46,13 @@ class ScreensHelp : public ::testing::Test {
 TEST_F(ScreensHelp, TheSummaryStandsUnderTheSceneBand) {
     run({keysAtFrames({{kOpenFrame, "F1"}}), "--snapshot=9:page1.png", "--snapshot=10:page2.png",
          "--frames=12"});
-    const pc::RgbImage& expected = helpReference();
+    const test_support::RgbImage& expected = helpReference();
     Ink reference = inkIn(expected, 0, 0, 639, 349);
     EXPECT_EQ(reference.top, 232) << "every text at or below y 232";
 
     for (const char* name : {"page1.png", "page2.png"}) {
         SCOPED_TRACE(name);
-        pc::RgbImage page = snapshot(name);
+        test_support::RgbImage page = snapshot(name);
         ASSERT_EQ(page.height, 350);
         int differing = 0;
         for (int y = kBandBottom + 1; y < 350; ++y)
@@ -64,7 +66,7 @@ TEST_F(ScreensHelp, TheSummaryStandsUnderTheSceneBand) {
 // "  D" then a gap then "  C" in the first keyboard table at (9, 288).
 TEST_F(ScreensHelp, AGapRowMovesTheNextRowByFour) {
     run({keysAtFrames({{kOpenFrame, "F1"}}), "--snapshot=9:help.png", "--frames=12"});
-    pc::RgbImage page = snapshot("help.png");
+    test_support::RgbImage page = snapshot("help.png");
     const uint32_t keyColour = sceneRgb(settings::kHelpKeyColour);
     // The tops of the key labels down the first table's key column.
     std::vector<int> tops;
@@ -85,12 +87,12 @@ TEST_F(ScreensHelp, AGapRowMovesTheNextRowByFour) {
 TEST_F(ScreensHelp, ClosingClearsBothPages) {
     run({keysAtFrames({{kOpenFrame, "F1"}, {10, "ESC"}}), "--snapshot=12:page1.png",
          "--snapshot=13:page2.png", "--frames=15"});
-    const pc::RgbImage& expected = helpReference();
+    const test_support::RgbImage& expected = helpReference();
     Ink reference = inkIn(expected, 0, 0, 639, 349);
     ASSERT_GT(reference.pixels, 2000);
     for (const char* name : {"page1.png", "page2.png"}) {
         SCOPED_TRACE(name);
-        pc::RgbImage page = snapshot(name);
+        test_support::RgbImage page = snapshot(name);
         // Where the summary stood, only the odd flake or branch may show now.
         int left = 0;
         for (int y = 232; y < 350; ++y)

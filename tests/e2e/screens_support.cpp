@@ -70,14 +70,15 @@ std::string snapshotName(int ms) {
     return name;
 }
 
-pc::RgbImage readSnapshot(const std::filesystem::path& file) {
-    pc::RgbImage image;
+test_support::RgbImage readSnapshot(const std::filesystem::path& file) {
+    test_support::RgbImage image;
     std::string error;
-    EXPECT_TRUE(pc::readPng(file.string(), image, error)) << error;
+    EXPECT_TRUE(test_support::readPng(file.string(), image, error)) << error;
     return image;
 }
 
-pc::RgbImage drawReference(int mode, const std::function<void(device::GraphicsContext&)>& draw) {
+test_support::RgbImage drawReference(int mode,
+                                     const std::function<void(device::GraphicsContext&)>& draw) {
     pc::BareHost host;
     pc::Machine machine(host);
     pc::MachineScope scope(machine);
@@ -89,7 +90,7 @@ pc::RgbImage drawReference(int mode, const std::function<void(device::GraphicsCo
     graphics.selectViewport(1);
     draw(graphics);
 
-    pc::RgbImage image;
+    test_support::RgbImage image;
     image.width = maxX + 1;
     image.height = maxY + 1;
     std::vector<uint32_t> shown(size_t(image.width) * image.height);
@@ -101,9 +102,9 @@ pc::RgbImage drawReference(int mode, const std::function<void(device::GraphicsCo
 }
 
 uint32_t sceneRgb(int colour) {
-    pc::RgbImage image = drawReference(bgi::VGAMED, [colour](device::GraphicsContext& graphics) {
-        graphics.fillViewport(1, int16_t(colour));
-    });
+    test_support::RgbImage image = drawReference(
+        bgi::VGAMED,
+        [colour](device::GraphicsContext& graphics) { graphics.fillViewport(1, int16_t(colour)); });
     return image.pixel(0, 0);
 }
 
@@ -112,7 +113,7 @@ uint32_t registerRgb(int red, int green, int blue) {
     return widen(red) << 16 | widen(green) << 8 | widen(blue);
 }
 
-Ink inkIn(const pc::RgbImage& image, int left, int top, int right, int bottom) {
+Ink inkIn(const test_support::RgbImage& image, int left, int top, int right, int bottom) {
     Ink ink;
     ink.left = image.width;
     ink.top = image.height;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "binary_run.h"
-#include "pc/snapshot.h"
+#include "support/png_reader.h"
 
 namespace device {
 class GraphicsContext;
@@ -32,11 +32,12 @@ std::string keysAtFrames(const std::vector<std::pair<int, std::string>>& keys);
 // The file name of a snapshot taken at ms: "MS.png".
 std::string snapshotName(int ms);
 
-pc::RgbImage readSnapshot(const std::filesystem::path& file);
+test_support::RgbImage readSnapshot(const std::filesystem::path& file);
 
 // A picture drawn in the 640 x 350 (mode 1) or 640 x 480 (mode 2) mode with
 // the scene's palette, as the shown page of a machine of the test's own.
-pc::RgbImage drawReference(int mode, const std::function<void(device::GraphicsContext&)>& draw);
+test_support::RgbImage drawReference(int mode,
+                                     const std::function<void(device::GraphicsContext&)>& draw);
 
 // The colour a scene colour number (0-15) shows as.
 uint32_t sceneRgb(int colour);
@@ -49,6 +50,6 @@ struct Ink {
     std::map<uint32_t, int> colours;  // colours other than black, with their counts
 };
 // The pixels that are not black in a rectangle (edges included).
-Ink inkIn(const pc::RgbImage& image, int left, int top, int right, int bottom);
+Ink inkIn(const test_support::RgbImage& image, int left, int top, int right, int bottom);
 
 }  // namespace e2e::screens

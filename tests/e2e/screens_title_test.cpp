@@ -36,7 +36,7 @@ uint32_t titleRgb(int entry) {
 
 // The title as the program draws it, in its faded-in colours; the dedication
 // still black unless withDedication.
-pc::RgbImage titleReference(bool withDedication) {
+test_support::RgbImage titleReference(bool withDedication) {
     return drawReference(bgi::VGAHI, [withDedication](device::GraphicsContext& graphics) {
         TitleScreen title(graphics, scene::scenePalette, app::ownershipLine(), nullptr);
         title.drawTitleTexts();
@@ -58,7 +58,9 @@ class ScreensTitle : public ::testing::Test {
         EXPECT_EQ(result.exitStatus, 0) << result.err;
         return result;
     }
-    pc::RgbImage snapshot(const std::string& name) { return readSnapshot(dir.path() / name); }
+    test_support::RgbImage snapshot(const std::string& name) {
+        return readSnapshot(dir.path() / name);
+    }
 
     ProgramDir dir;
 };
@@ -67,7 +69,7 @@ TEST_F(ScreensTitle, FiveCentredLinesFadeInInTheirColours) {
     run({atMillis("snapshot", kFirstGroupShown, "first.png"),
          atMillis("snapshot", kAllShown, "all.png"), "--frames=3"});
 
-    pc::RgbImage all = snapshot("all.png");
+    test_support::RgbImage all = snapshot("all.png");
     ASSERT_EQ(all.width, 640);
     ASSERT_EQ(all.height, 480);
     struct Line {
@@ -85,10 +87,10 @@ TEST_F(ScreensTitle, FiveCentredLinesFadeInInTheirColours) {
     EXPECT_EQ(inkIn(all, 0, 0, 639, 479).pixels, inkIn(all, 0, 170, 639, 258).pixels)
         << "nothing but the lines";
 
-    pc::RgbImage expected = titleReference(true);
+    test_support::RgbImage expected = titleReference(true);
     EXPECT_EQ(all.rgb, expected.rgb) << "the lines as the title draws them";
 
-    pc::RgbImage first = snapshot("first.png");
+    test_support::RgbImage first = snapshot("first.png");
     EXPECT_EQ(inkIn(first, 0, 230, 639, 479).pixels, 0) << "the dedication is still dark";
     EXPECT_EQ(first.rgb, titleReference(false).rgb);
 }
@@ -101,7 +103,7 @@ TEST_F(ScreensTitle, ASpaceInTheFirstFadeClearsTheScreenAtOnce) {
     for (int ms : moments) args.push_back(atMillis("snapshot", ms, snapshotName(ms)));
     run(args);
 
-    pc::RgbImage fading = snapshot(snapshotName(kInFirstFade - 100));
+    test_support::RgbImage fading = snapshot(snapshotName(kInFirstFade - 100));
     EXPECT_EQ(fading.height, 480);
     EXPECT_GT(inkIn(fading, 0, 0, 639, 479).pixels, 0) << "the title was fading in";
 
@@ -109,7 +111,7 @@ TEST_F(ScreensTitle, ASpaceInTheFirstFadeClearsTheScreenAtOnce) {
     for (int ms : moments) {
         if (ms <= kInFirstFade) continue;
         SCOPED_TRACE(ms);
-        pc::RgbImage image = snapshot(snapshotName(ms));
+        test_support::RgbImage image = snapshot(snapshotName(ms));
         Ink ink = inkIn(image, 0, 0, image.width - 1, image.height - 1);
         if (image.height == 480 || ms == kInFirstFade + 60) {
             EXPECT_EQ(ink.pixels, 0) << "the title is gone and the dedication never shows";
@@ -159,7 +161,7 @@ TEST(ScreensTitleKeys, EscapeInAFadeEndsTheRunWithoutSaving) {
 // own colours, the same picture as a run without the title (once the help
 // hint that follows the title has gone, after 30 frames).
 TEST(ScreensTitlePalette, TheScenesColoursAreWholeAfterTheTitle) {
-    pc::RgbImage frames[2], pages[2];
+    test_support::RgbImage frames[2], pages[2];
     for (int title = 0; title < 2; ++title) {
         ProgramDir dir;
         dir.writeSettings(settingsWith({{"title", title ? "y" : "n"}}));

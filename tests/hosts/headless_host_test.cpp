@@ -10,7 +10,7 @@
 
 #include "pc/dos.h"
 #include "pc/machine.h"
-#include "pc/snapshot.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -65,9 +65,9 @@ class HeadlessRun : public testing::Test {
         return keys;
     }
     uint32_t snapshotPixel(const char* file, int x, int y) {
-        pc::RgbImage image;
+        test_support::RgbImage image;
         std::string error;
-        EXPECT_TRUE(pc::readPng((dir_ / file).string(), image, error)) << error;
+        EXPECT_TRUE(test_support::readPng((dir_ / file).string(), image, error)) << error;
         return image.width > x ? image.pixel(x, y) : 0xDEAD;
     }
 

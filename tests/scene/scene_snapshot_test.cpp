@@ -6,12 +6,13 @@
 #include <string>
 
 #include "device/plotting.h"
-#include "pc/snapshot.h"
+#include "hosts/headless/snapshot.h"
 #include "scene/camera_motion.h"
 #include "scene/colour_pairs.h"
 #include "scene/snow_field.h"
 #include "scene/tree.h"
 #include "scene_fixture.h"
+#include "support/png_reader.h"
 
 namespace scene_test {
 namespace {
@@ -42,9 +43,10 @@ TEST_F(SceneTest, SnapshotShowsTheTreeInTheSnow) {
 
     const std::string path = ::testing::TempDir() + "scene_snapshot.png";
     std::string error;
-    ASSERT_TRUE(pc::writeSnapshot(machine.vga, machine.vga.startAddress(), path, error)) << error;
-    pc::RgbImage image;
-    ASSERT_TRUE(pc::readPng(path, image, error)) << error;
+    ASSERT_TRUE(hosts::writeSnapshot(machine.vga, machine.vga.startAddress(), path, error))
+        << error;
+    test_support::RgbImage image;
+    ASSERT_TRUE(test_support::readPng(path, image, error)) << error;
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 350);
     std::cout << "snapshot: " << path << "\n";

@@ -1,4 +1,4 @@
-#include "pc/snapshot.h"
+#include "hosts/headless/snapshot.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include "pc/bare_host.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -27,16 +28,16 @@ class SnapshotTest : public ::testing::Test {
     }
     std::string path(const char* name) const { return ::testing::TempDir() + name; }
     // Writes the shown page and reads it back.
-    pc::RgbImage snapshot(const char* name) {
+    test_support::RgbImage snapshot(const char* name) {
         const std::string file = path(name);
         std::string error;
-        pc::RgbImage image;
-        EXPECT_TRUE(pc::writeSnapshot(m.vga, m.vga.startAddress(), file, error)) << error;
-        EXPECT_TRUE(pc::readPng(file, image, error)) << error;
+        test_support::RgbImage image;
+        EXPECT_TRUE(hosts::writeSnapshot(m.vga, m.vga.startAddress(), file, error)) << error;
+        EXPECT_TRUE(test_support::readPng(file, image, error)) << error;
         std::remove(file.c_str());
         return image;
     }
-    void expectShownPage(const pc::RgbImage& image, int height) const {
+    void expectShownPage(const test_support::RgbImage& image, int height) const {
         ASSERT_EQ(image.width, 640);
         ASSERT_EQ(image.height, height);
         std::vector<uint32_t> shown(size_t(640) * height);
@@ -63,7 +64,7 @@ TEST_F(SnapshotTest, RoundTripsAPatternInAllColours) {
         bgi::outtextxy(c * 40 + 4, 100, "Ab9");
     }
     bgi::setrgbpalette(60, 10, 20, 30);  // entry 12 in a colour of its own
-    pc::RgbImage image = snapshot("pattern.png");
+    test_support::RgbImage image = snapshot("pattern.png");
     expectShownPage(image, 350);
     EXPECT_EQ(image.pixel(12 * 40 + 20, 20), 0x285179u);  // 10, 20, 30 widened
     EXPECT_EQ(image.pixel(15 * 40 + 20, 20), 0xFFFFFFu);
@@ -90,11 +91,11 @@ TEST_F(SnapshotTest, ReportsAFileThatCannotBeWritten) {
     open(bgi::VGAMED);
     const std::string file = path("no-such-directory/shot.png");
     std::string error;
-    EXPECT_FALSE(pc::writeSnapshot(m.vga, m.vga.startAddress(), file, error));
+    EXPECT_FALSE(hosts::writeSnapshot(m.vga, m.vga.startAddress(), file, error));
     EXPECT_NE(error.find(file), std::string::npos) << error;
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-    pc::RgbImage image;
-    EXPECT_FALSE(pc::readPng(file, image, error));
+    test_support::RgbImage image;
+    EXPECT_FALSE(test_support::readPng(file, image, error));
 }
 
 // A fresh folder, removed afterwards, and the names in it.
@@ -140,7 +141,7 @@ TEST_F(SnapshotTest, AFailedSnapshotLeavesWhatStoodAtThePath) {
         struct stat before {};
         ASSERT_EQ(lstat(at.c_str(), &before), 0);
         std::string error;
-        EXPECT_FALSE(pc::writeSnapshot(m.vga, m.vga.startAddress(), at, error)) << c.name;
+        EXPECT_FALSE(hosts::writeSnapshot(m.vga, m.vga.startAddress(), at, error)) << c.name;
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
         struct stat after {};
         ASSERT_EQ(lstat(at.c_str(), &after), 0) << c.name << " was removed";
@@ -157,10 +158,10 @@ TEST_F(SnapshotTest, AnExistingFileIsReplacedWholeAndALinkStaysALink) {
     ASSERT_EQ(chmod(real.c_str(), 0640), 0);
     std::filesystem::create_symlink(real, link);
     std::string error;
-    ASSERT_TRUE(pc::writeSnapshot(m.vga, m.vga.startAddress(), link, error)) << error;
+    ASSERT_TRUE(hosts::writeSnapshot(m.vga, m.vga.startAddress(), link, error)) << error;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    pc::RgbImage image;
-    EXPECT_TRUE(pc::readPng(real, image, error)) << error;
+    test_support::RgbImage image;
+    EXPECT_TRUE(test_support::readPng(real, image, error)) << error;
     struct stat status {};
     ASSERT_EQ(stat(real.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);

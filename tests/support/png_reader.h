@@ -1,18 +1,11 @@
-// PNG pictures of what the display shows: a page of display memory at the
-// mode's own size, 8-bit RGB.
+// PNG files read back for comparison: the headless host's snapshots.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "pc/vga.h"
-
-namespace pc {
-
-// Writes the page at display offset pageStart to path. False, with a message naming the file and
-// the cause, when the file cannot be written.
-bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path, std::string& error);
+namespace test_support {
 
 // An RGB picture, three bytes a pixel, rows top to bottom.
 struct RgbImage {
@@ -25,7 +18,8 @@ struct RgbImage {
     }
 };
 
-// Reads a PNG file as 8-bit RGB.
+// Reads a PNG file as 8-bit RGB. False, with the cause in error, when it
+// cannot be read.
 bool readPng(const std::string& path, RgbImage& image, std::string& error);
 
-}  // namespace pc
+}  // namespace test_support

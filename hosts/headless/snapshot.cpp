@@ -1,4 +1,4 @@
-#include "pc/snapshot.h"
+#include "hosts/headless/snapshot.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -9,10 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "pc/unique_file.h"
 
-namespace pc {
+namespace hosts {
 
 namespace {
 
@@ -42,10 +43,10 @@ bool snapshotTarget(const std::string& path, std::string& target, std::string& e
 
 }  // namespace
 
-bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path,
+bool writeSnapshot(const pc::Vga& vga, uint16_t pageStart, const std::string& path,
                    std::string& error) {
     // Text mode shows nothing of the planes: a black 640 x 350 picture.
-    const int width = Vga::kWidth, height = vga.graphics() ? vga.height() : 350;
+    const int width = pc::Vga::kWidth, height = vga.graphics() ? vga.height() : 350;
     std::vector<uint32_t> pixels(size_t(width) * height);
     vga.renderPage(pageStart, pixels.data());
     std::vector<uint8_t> rgb(pixels.size() * 3);
@@ -62,7 +63,7 @@ bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path,
     // file this run made.
     struct stat existing {};
     const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    UniqueFile temporary = createUniqueFile(target + ".tmp");
+    pc::UniqueFile temporary = pc::createUniqueFile(target + ".tmp");
     if (temporary.fd < 0) {
         error = "cannot write snapshot " + path + ": " + std::strerror(errno);
         return false;
@@ -99,23 +100,4 @@ bool writeSnapshot(const Vga& vga, uint16_t pageStart, const std::string& path,
     return written;
 }
 
-bool readPng(const std::string& path, RgbImage& result, std::string& error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        error = "cannot read " + path + ": " + image.message;
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    result.width = int(image.width);
-    result.height = int(image.height);
-    result.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
-        error = "cannot read " + path + ": " + image.message;
-        png_image_free(&image);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace pc
+}  // namespace hosts
