@@ -12,6 +12,7 @@
 #include "pc/bare_host.h"
 #include "pc/machine.h"
 #include "settings/settings_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ namespace {
 // parent reads the settings file the child left.
 class ExitProgram : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "yulemere-exit-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // In the child: a machine, and the settings file marked as running with
     // an earlier error recorded.
     void startRun() {
@@ -49,7 +42,8 @@ class ExitProgram : public testing::Test {
         return "(none)";
     }
 
-    std::filesystem::path dir_;
+    test_support::TempDir temp_{"yulemere-exit-"};
+    const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(ExitProgram, AnOrderlyEndMarksTheRunOverAndLeavesTheErrorAlone) {

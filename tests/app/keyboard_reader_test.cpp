@@ -15,6 +15,7 @@
 #include "pc/bios_data.h"
 #include "pc/keyboard_layout.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace app {
 namespace {
@@ -121,7 +122,7 @@ TEST(KeyTranslation, NoKeyIsNoCommand) {
 
 // --- the reader over a machine's BIOS keyboard ------------------------------
 
-class KeyboardReaderOnMachine : public testing::Test {
+class KeyboardReaderOnMachine : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
     KeyboardReaderOnMachine() { program.keyboardReader = &reader; }
     ~KeyboardReaderOnMachine() override { program.keyboardReader = nullptr; }
@@ -134,9 +135,6 @@ class KeyboardReaderOnMachine : public testing::Test {
     void holdShiftFlags(uint8_t flags) { machine.keyboard.setShiftFlags(flags); }
     void useStandardKeyboard() { machine.biosData[pc::bda::kKeyboardStatus] &= uint8_t(~0x10); }
 
-    pc::BareHost host;
-    pc::Machine machine{host};
-    pc::MachineScope scope{machine};
     KeyboardReader reader;
 };
 

@@ -8,11 +8,12 @@
 #include "pc/bare_host.h"
 #include "pc/machine.h"
 #include "pc/uart.h"
+#include "support/test_machine.h"
 
 namespace device {
 namespace {
 
-class ActivityWatchTest : public testing::Test {
+class ActivityWatchTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
     ActivityWatchTest() {
         machine.mouse.setInstalled(true);
@@ -27,9 +28,6 @@ class ActivityWatchTest : public testing::Test {
         return watch.checkActivity({ports, watchMouse, grace}, &mouse);
     }
 
-    pc::BareHost host;
-    pc::Machine machine{host};
-    pc::MachineScope scope{machine};
     Mouse mouse;
     ActivityWatch watch;
 };

@@ -12,6 +12,7 @@
 #include "pc/bare_host.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace device_test {
 
@@ -20,10 +21,8 @@ constexpr int kHeight = 350;
 constexpr uint16_t kPage0 = 0x0000;
 constexpr uint16_t kPage1 = 0x8000;
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    DeviceTest() : machine(host), scope(machine) {}
-
     void SetUp() override {
         context.open(bgi::VGA, bgi::VGAMED);
         ASSERT_EQ(context.isOpen(), 1);
@@ -70,9 +69,6 @@ class DeviceTest : public ::testing::Test {
         EXPECT_EQ(vga.sequencerRegister(0x02), 0x0F) << "Map Mask";
     }
 
-    pc::BareHost host;
-    pc::Machine machine;
-    pc::MachineScope scope;
     device::GraphicsContext context;
 };
 

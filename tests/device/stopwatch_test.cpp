@@ -5,16 +5,14 @@
 #include "pc/bare_host.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
-class StopwatchTest : public ::testing::Test {
+class StopwatchTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    StopwatchTest() : machine(host), scope(machine) { machine.clock.setStartTimeOfDay(0); }
+    StopwatchTest() { machine.clock.setStartTimeOfDay(0); }
 
-    pc::BareHost host;
-    pc::Machine machine;
-    pc::MachineScope scope;
     device::Stopwatch stopwatch;
 };
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "binary_run.h"
 #include "settings/settings_file.h"
 #include "support/png_reader.h"
+#include "support/program_run.h"
 
 namespace {
 
-using e2e::ProgramDir;
-using e2e::RunResult;
+using test_support::ProgramDir;
+using test_support::RunResult;
 using Keys = std::map<std::string, std::string>;
 
 // The keys the switches write back.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "binary_run.h"
 #include "loop_support.h"
+#include "support/program_run.h"
 
 namespace e2e {
 namespace {

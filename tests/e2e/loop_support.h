@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "binary_run.h"
 #include "support/png_reader.h"
+#include "support/program_run.h"
 
 namespace e2e {
+
+using test_support::ProgramDir;
+using test_support::RgbImage;
+using test_support::RunResult;
 
 // The default settings file with some values replaced ("snow_speed" -> "310").
 std::string settingsWith(const std::map<std::string, std::string>& values);

@@ -12,8 +12,8 @@
 
 namespace {
 
-using e2e::ProgramDir;
-using e2e::RunResult;
+using test_support::ProgramDir;
+using test_support::RunResult;
 using namespace e2e::screens;
 
 constexpr int kBandBottom = 230;  // the scene's band while the help shows

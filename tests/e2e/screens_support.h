@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "binary_run.h"
 #include "support/png_reader.h"
+#include "support/program_run.h"
 
 namespace device {
 class GraphicsContext;
 }
 
 namespace e2e::screens {
+
+using test_support::ProgramDir;
+using test_support::RgbImage;
+using test_support::RunResult;
 
 // The default settings file with some values replaced ("title" -> "n"), with
 // the DOS line ends the program writes.

@@ -20,8 +20,8 @@
 
 namespace {
 
-using e2e::ProgramDir;
-using e2e::RunResult;
+using test_support::ProgramDir;
+using test_support::RunResult;
 using namespace e2e::screens;
 using settings::TitleScreen;
 

@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "binary_run.h"
 #include "hosts/sdl/window_icon.h"
+#include "support/program_run.h"
 #include "x_test_support.h"
 
 extern char** environ;
@@ -334,7 +334,7 @@ class SdlHostTest : public testing::Test {
     std::string errors() { return readFile(dir_.path() / "err.txt"); }
 
     std::optional<XServer> x_;
-    e2e::ProgramDir dir_;
+    test_support::ProgramDir dir_;
     std::optional<Process> program_;
     std::vector<std::string> arguments_;
     std::vector<std::string> extraEnvironment_;
@@ -799,7 +799,7 @@ TEST(SdlHostWithoutDisplay, GraphicsFailsToStart) {
     deadDisplay.append(std::to_string(unused));
     for (const std::string& display : {std::string(), deadDisplay}) {
         SCOPED_TRACE("DISPLAY=" + display);
-        e2e::ProgramDir dir;
+        test_support::ProgramDir dir;
         Process program({dir.program().string(), "--window"}, environmentFor(display),
                         dir.path() / "out.txt", dir.path() / "err.txt");
         EXPECT_EQ(program.wait(30s), 1);

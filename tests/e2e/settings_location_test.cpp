@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "binary_run.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_P(SettingsLocation, OneFileInItsPlace) {
         argv.push_back(a);
     }
 
-    const e2e::RunResult r = e2e::runProcess(launcher, argv, env, work, work);
+    const test_support::RunResult r = test_support::runProcess(launcher, argv, env, work, work);
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_EQ(root.settingsFiles(), c.expected);
     if (c.warned) {

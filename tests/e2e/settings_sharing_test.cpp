@@ -23,15 +23,15 @@
 #include <thread>
 #include <vector>
 
-#include "binary_run.h"
 #include "settings/settings_file.h"
+#include "support/program_run.h"
 
 extern char** environ;
 
 namespace {
 
-using e2e::ProgramDir;
-using e2e::RunResult;
+using test_support::ProgramDir;
+using test_support::RunResult;
 namespace fs = std::filesystem;
 
 std::string dosText(const std::string& text) {

@@ -11,6 +11,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "support/png_reader.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,17 +40,12 @@ class HeadlessRun : public testing::Test {
         host_->attach(*machine_);
     }
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "yulemere-headless-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
     }
     void TearDown() override {
         scope_.reset();
         std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
     }
 
     // Shows the page at start through the CRTC, as the graphics library does.
@@ -71,7 +67,9 @@ class HeadlessRun : public testing::Test {
         return image.width > x ? image.pixel(x, y) : 0xDEAD;
     }
 
-    std::filesystem::path dir_, previous_;
+    test_support::TempDir temp_{"yulemere-headless-"};
+    const std::filesystem::path& dir_ = temp_.path();
+    std::filesystem::path previous_;
     std::unique_ptr<HeadlessHost> host_;
     std::unique_ptr<pc::Machine> machine_;
     std::unique_ptr<pc::MachineScope> scope_;

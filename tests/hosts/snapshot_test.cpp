@@ -16,6 +16,7 @@
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "support/png_reader.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -101,23 +102,17 @@ TEST_F(SnapshotTest, ReportsAFileThatCannotBeWritten) {
 // A fresh folder, removed afterwards, and the names in it.
 class SnapshotFolder {
   public:
-    SnapshotFolder() {
-        std::string pattern = ::testing::TempDir() + "yulmr-shot-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-        path_ = pattern;
-    }
-    ~SnapshotFolder() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return (path_ / name).string(); }
+    std::string file(const char* name) const { return dir_.file(name); }
     std::vector<std::string> names() const {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
             found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
         return found;
     }
 
   private:
-    std::filesystem::path path_;
+    test_support::TempDir dir_{"yulmr-shot-"};
 };
 
 TEST_F(SnapshotTest, AFailedSnapshotLeavesWhatStoodAtThePath) {

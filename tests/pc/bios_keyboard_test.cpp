@@ -8,16 +8,14 @@
 #include "pc/bare_host.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
 using pc::KeyServices;
 
-class BiosKeyboardTest : public ::testing::Test {
+class BiosKeyboardTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    pc::BareHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
 };
 
 TEST_F(BiosKeyboardTest, ReportsAnEnhancedKeyboard) {
@@ -26,12 +24,12 @@ TEST_F(BiosKeyboardTest, ReportsAnEnhancedKeyboard) {
 
 TEST_F(BiosKeyboardTest, BufferKeepsSixteenKeysInOrderAndLosesTheSeventeenth) {
     // Take a few first so that the ring wraps.
-    for (uint16_t k = 0; k < 5; ++k) ASSERT_TRUE(m.keyboard.press(0x1E61));
+    for (uint16_t k = 0; k < 5; ++k) ASSERT_TRUE(machine.keyboard.press(0x1E61));
     for (int k = 0; k < 5; ++k) ASSERT_EQ(dos::bioskey(0x10), 0x1E61);
 
-    for (uint16_t k = 0; k < 16; ++k) EXPECT_TRUE(m.keyboard.press(uint16_t(0x0231 + k)));
-    EXPECT_FALSE(m.keyboard.press(0x011B));
-    EXPECT_EQ(m.keyboard.waiting(), 16u);
+    for (uint16_t k = 0; k < 16; ++k) EXPECT_TRUE(machine.keyboard.press(uint16_t(0x0231 + k)));
+    EXPECT_FALSE(machine.keyboard.press(0x011B));
+    EXPECT_EQ(machine.keyboard.waiting(), 16u);
     for (uint16_t k = 0; k < 16; ++k) EXPECT_EQ(dos::bioskey(0x10), int16_t(0x0231 + k));
     EXPECT_EQ(dos::bioskey(0x11), 0);
 }
@@ -62,12 +60,12 @@ TEST_F(BiosKeyboardTest, StandardServicesShowWhatAnOldKeyboardCouldType) {
     };
     for (const ServicesCase& c : cases) {
         SCOPED_TRACE(c.stored);
-        m.keyboard.press(c.stored);
-        m.keyboard.press(0x3920);  // a space behind it
-        EXPECT_EQ(m.keyboard.peek(KeyServices::Enhanced), c.enhanced);
+        machine.keyboard.press(c.stored);
+        machine.keyboard.press(0x3920);  // a space behind it
+        EXPECT_EQ(machine.keyboard.peek(KeyServices::Enhanced), c.enhanced);
         EXPECT_EQ(uint16_t(dos::bioskey(0x01)), c.standard.value_or(0x3920));
         EXPECT_EQ(uint16_t(dos::bioskey(0x00)), c.standard.value_or(0x3920));
-        m.keyboard.clear();
+        machine.keyboard.clear();
     }
 }
 
@@ -78,20 +76,20 @@ TEST_F(BiosKeyboardTest, KeyAvailableLeavesTheKeyAndSetsTheZeroFlag) {
     EXPECT_NE(out.flags & bios::kZeroFlag, 0);
     EXPECT_EQ(out.ax, 0);
 
-    m.keyboard.press(0x8500);
+    machine.keyboard.press(0x8500);
     EXPECT_EQ(dos::int86(0x16, in, out), int16_t(0x8500));  // a 16-bit int: negative
     EXPECT_EQ(out.flags & bios::kZeroFlag, 0);
-    EXPECT_EQ(m.keyboard.waiting(), 1u);
+    EXPECT_EQ(machine.keyboard.waiting(), 1u);
 }
 
 TEST_F(BiosKeyboardTest, ShiftFlagsAreTheDataAreaBytes) {
-    m.keyboard.setShiftFlags(pc::shift::kLeftShift | pc::shift::kCtrl | pc::shift::kNumLock);
+    machine.keyboard.setShiftFlags(pc::shift::kLeftShift | pc::shift::kCtrl | pc::shift::kNumLock);
     EXPECT_EQ(dos::peekb(0x40, 0x17), 0x26);
     EXPECT_EQ(dos::peekb(0x40, 0x18) & 0x03, 0x01);  // left Ctrl held
     EXPECT_EQ(dos::bioskey(0x02), 0x26);
     EXPECT_EQ(dos::bioskey(0x12), 0x0126);
 
-    m.keyboard.setShiftFlags(pc::shift::kAlt);
+    machine.keyboard.setShiftFlags(pc::shift::kAlt);
     EXPECT_EQ(dos::bioskey(0x02), 0x08);
     EXPECT_EQ(dos::bioskey(0x12), 0x0208);
 
@@ -117,12 +115,9 @@ class TypingHost : public pc::BareHost {
     bool quit = false;
 };
 
-class TypingTest : public ::testing::Test {
+class TypingTest : public ::testing::Test, protected test_support::TestMachine<TypingHost> {
   protected:
-    TypingHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
-    void SetUp() override { host.machine = &m; }
+    void SetUp() override { host.machine = &machine; }
 };
 
 TEST_F(TypingTest, AKeyTypedDuringThePollIsSeenByIt) {

@@ -6,15 +6,12 @@
 #include "pc/bios_clock.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    pc::BareHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
-
     // The clock sees millis at its next reading (a BareHost's clock moves
     // one millisecond each time it is read).
     void readNextAt(uint64_t millis) { host.now = millis - 1; }
@@ -44,14 +41,14 @@ TEST_F(ClockTest, EveryReadingAsksTheHost) {
 }
 
 TEST_F(ClockTest, TicksCountFromTheStartTimeOfDay) {
-    m.clock.setStartTimeOfDay(12 * 3'600'000);  // noon
+    machine.clock.setStartTimeOfDay(12 * 3'600'000);  // noon
     readNextAt(1000);
     EXPECT_EQ(dos::biostime(0, 0), int32_t((12 * 3'600'000ull + 1000) * 1193182 / 65'536'000));
 }
 
 TEST_F(ClockTest, MidnightStartsTheCountAgainAndMovesTheDate) {
-    m.clock.setStartDate({2023, 12, 31});
-    m.clock.setStartTimeOfDay(86'399'000);  // 23:59:59
+    machine.clock.setStartDate({2023, 12, 31});
+    machine.clock.setStartTimeOfDay(86'399'000);  // 23:59:59
     bios::Registers in, out;
     in.ax = 0x0000;
 
@@ -83,8 +80,8 @@ TEST_F(ClockTest, SettingTheTicks) {
 }
 
 TEST_F(ClockTest, DateAndSecondsAreTheHostsSettings) {
-    m.clock.setStartDate({2024, 1, 15});
-    m.clock.setStartSeconds(1'700'000'000);
+    machine.clock.setStartDate({2024, 1, 15});
+    machine.clock.setStartSeconds(1'700'000'000);
     dos::date today{};
     dos::getdate(&today);
     EXPECT_EQ(today.da_year, 2024);
@@ -98,7 +95,7 @@ TEST_F(ClockTest, DateAndSecondsAreTheHostsSettings) {
 }
 
 TEST_F(ClockTest, SecondsWrapInThirtyTwoBits) {
-    m.clock.setStartSeconds(0x7FFF'FFFFll);
+    machine.clock.setStartSeconds(0x7FFF'FFFFll);
     readNextAt(1000);
     EXPECT_EQ(dos::time(nullptr), INT32_MIN);
 }

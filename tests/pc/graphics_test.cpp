@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include "pc/small_font.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -21,14 +22,14 @@ std::string fontCharacters() {
     return all + char(pc::kSmallFontSquare);
 }
 
-class GraphicsTest : public ::testing::Test {
+class GraphicsTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
     void open(int mode = bgi::VGAMED) {
         int driver = bgi::VGA;
         bgi::initgraph(&driver, &mode, "");
         ASSERT_EQ(bgi::graphresult(), bgi::grOk);
     }
-    uint8_t pixel(int x, int y, uint16_t page = 0) const { return m.vga.pixel(page, x, y); }
+    uint8_t pixel(int x, int y, uint16_t page = 0) const { return machine.vga.pixel(page, x, y); }
     // The bounding box of the pixels that are not colour 0, or an empty box.
     struct Box {
         int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -36,7 +37,7 @@ class GraphicsTest : public ::testing::Test {
     };
     Box litBox(uint16_t page = 0) const {
         Box box;
-        for (int y = 0; y < m.vga.height(); ++y)
+        for (int y = 0; y < machine.vga.height(); ++y)
             for (int x = 0; x < pc::Vga::kWidth; ++x)
                 if (pixel(x, y, page)) {
                     box.left = std::min(box.left, x);
@@ -50,7 +51,7 @@ class GraphicsTest : public ::testing::Test {
     void expectRect(int left, int top, int right, int bottom, uint8_t inside, uint8_t outside,
                     uint16_t page = 0) const {
         int wrong = 0;
-        for (int y = 0; y < m.vga.height(); ++y)
+        for (int y = 0; y < machine.vga.height(); ++y)
             for (int x = 0; x < pc::Vga::kWidth; ++x) {
                 bool in = x >= left && x <= right && y >= top && y <= bottom;
                 if (pixel(x, y, page) != (in ? inside : outside) && wrong++ < 5)
@@ -67,10 +68,6 @@ class GraphicsTest : public ::testing::Test {
         dos::outport(0x3CE, 0x0001);
         dos::outport(0x3C4, 0x0F02);
     }
-
-    pc::BareHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
 };
 
 // --- opening and closing ---------------------------------------------------
@@ -90,7 +87,7 @@ TEST_P(GraphicsModeTest, OpensTheMode) {
     int driver = bgi::VGA, mode = c.mode;
     bgi::initgraph(&driver, &mode, "");
     EXPECT_EQ(bgi::graphresult(), bgi::grOk);
-    EXPECT_EQ(m.vga.mode(), c.video);
+    EXPECT_EQ(machine.vga.mode(), c.video);
     EXPECT_EQ(bgi::getgraphmode(), c.mode);
     EXPECT_EQ(std::string(bgi::getmodename(bgi::getgraphmode())).rfind(c.namePrefix, 0), 0u);
     EXPECT_EQ(bgi::getmaxx(), 639);
@@ -114,7 +111,7 @@ TEST_F(GraphicsTest, InitgraphFailsWithoutADisplay) {
     EXPECT_EQ(bgi::graphresult(), bgi::grNotDetected);
     EXPECT_EQ(bgi::graphresult(), bgi::grOk);  // reading the result resets it
     EXPECT_EQ(driver, bgi::grNotDetected);
-    EXPECT_FALSE(m.vga.graphics());
+    EXPECT_FALSE(machine.vga.graphics());
     bgi::bar(0, 0, 10, 10);
     EXPECT_EQ(bgi::graphresult(), bgi::grNoInitGraph);
 }
@@ -129,7 +126,7 @@ TEST_F(GraphicsTest, InitgraphRejectsWhatItCannotOpen) {
         int driver = c.driver, mode = c.mode;
         bgi::initgraph(&driver, &mode, "");
         EXPECT_EQ(bgi::graphresult(), c.result) << c.driver << " " << c.mode;
-        EXPECT_FALSE(m.vga.graphics());
+        EXPECT_FALSE(machine.vga.graphics());
     }
 }
 
@@ -141,7 +138,7 @@ TEST_F(GraphicsTest, InitgraphAgainWhileOpenResetsTheLibrary) {
     open(bgi::VGAHI);
     EXPECT_EQ(bgi::getmaxy(), 479);
     open(bgi::VGAMED);
-    EXPECT_EQ(m.vga.startAddress(), 0);
+    EXPECT_EQ(machine.vga.startAddress(), 0);
     bgi::bar(0, 0, 639, 349);  // default fill: solid, colour 15, full screen, page 0
     expectRect(0, 0, 639, 349, 15, 0);
 }
@@ -149,12 +146,12 @@ TEST_F(GraphicsTest, InitgraphAgainWhileOpenResetsTheLibrary) {
 TEST_F(GraphicsTest, ClosegraphReturnsToTextModeOnce) {
     open();
     bgi::closegraph();
-    EXPECT_FALSE(m.vga.graphics());
+    EXPECT_FALSE(machine.vga.graphics());
     bgi::closegraph();  // a second call does nothing
-    EXPECT_FALSE(m.vga.graphics());
+    EXPECT_FALSE(machine.vga.graphics());
     EXPECT_EQ(bgi::graphresult(), bgi::grOk);
     open();  // and the library opens again
-    EXPECT_TRUE(m.vga.graphics());
+    EXPECT_TRUE(machine.vga.graphics());
 }
 
 TEST_F(GraphicsTest, RegisteringTheBuiltInsSucceeds) {
@@ -185,8 +182,8 @@ TEST_P(GraphicsBarTest, FillsTheClippedRectangleAndKeepsItsNeighbours) {
     bgi::setfillstyle(bgi::SOLID_FILL, 6);
     bgi::bar(c.left, c.top, c.right, c.bottom);
     expectRect(c.expectLeft, c.expectTop, c.expectRight, c.expectBottom, 6, 9);
-    EXPECT_EQ(m.vga.graphicsRegister(0x01), 0x00);  // registers left at their defaults
-    EXPECT_EQ(m.vga.graphicsRegister(0x08), 0xFF);
+    EXPECT_EQ(machine.vga.graphicsRegister(0x01), 0x00);  // registers left at their defaults
+    EXPECT_EQ(machine.vga.graphicsRegister(0x08), 0xFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,11 +268,11 @@ TEST_F(GraphicsTest, VisualPageSetsTheStartAddress) {
     open();
     host.flips = 0;
     bgi::setvisualpage(1);
-    EXPECT_EQ(m.vga.startAddress(), 0x8000);
+    EXPECT_EQ(machine.vga.startAddress(), 0x8000);
     // One flip, to the new page.
     EXPECT_EQ(host.flips, 1u);
     bgi::setvisualpage(0);
-    EXPECT_EQ(m.vga.startAddress(), 0x0000);
+    EXPECT_EQ(machine.vga.startAddress(), 0x0000);
     EXPECT_EQ(host.flips, 2u);
 }
 
@@ -285,7 +282,7 @@ TEST_F(GraphicsTest, OnePageModeHasNoSecondPage) {
     EXPECT_EQ(bgi::graphresult(), bgi::grError);
     bgi::setvisualpage(1);
     EXPECT_EQ(bgi::graphresult(), bgi::grError);
-    EXPECT_EQ(m.vga.startAddress(), 0);
+    EXPECT_EQ(machine.vga.startAddress(), 0);
     bgi::setfillstyle(bgi::SOLID_FILL, 4);
     bgi::bar(0, 479, 639, 479);
     expectRect(0, 479, 639, 479, 4, 0);
@@ -410,8 +407,8 @@ TEST_F(GraphicsTextTest, TextIsDrawnInTheColourAndClippedToTheViewport) {
     EXPECT_GE(box.top, 100);
     for (int y = 100; y < 110; ++y)
         for (int x = 100; x <= 110; ++x) EXPECT_TRUE(pixel(x, y) == 0 || pixel(x, y) == 13);
-    EXPECT_EQ(m.vga.graphicsRegister(0x01), 0x00);
-    EXPECT_EQ(m.vga.graphicsRegister(0x08), 0xFF);
+    EXPECT_EQ(machine.vga.graphicsRegister(0x01), 0x00);
+    EXPECT_EQ(machine.vga.graphicsRegister(0x08), 0xFF);
 }
 
 TEST_F(GraphicsTextTest, JustificationMovesTheText) {
@@ -483,18 +480,18 @@ TEST_F(GraphicsTest, SetallpaletteReachesThePaletteRegisters) {
     for (int i = 0; i < 16; ++i) {
         int expected = i == 3 ? 3 : palette.colors[i];
         EXPECT_EQ(back.colors[i], expected) << i;
-        EXPECT_EQ(m.vga.paletteRegister(uint8_t(i)), expected) << i;
-        EXPECT_EQ(m.vga.shownColours()[i], m.vga.dacColour(uint8_t(expected))) << i;
+        EXPECT_EQ(machine.vga.paletteRegister(uint8_t(i)), expected) << i;
+        EXPECT_EQ(machine.vga.shownColours()[i], machine.vga.dacColour(uint8_t(expected))) << i;
     }
 }
 
 TEST_F(GraphicsTest, SetrgbpaletteSetsOneColourRegister) {
     open();
     bgi::setrgbpalette(60, 63, 21, 0);
-    EXPECT_EQ(m.vga.dacColour(60), 0xFFFF5500u);       // 6-bit levels widened
-    EXPECT_EQ(m.vga.shownColours()[12], 0xFFFF5500u);  // palette entry 12 shows register 60
-    bgi::setrgbpalette(59, 64 + 42, 0, 0);             // only six bits reach the DAC
-    EXPECT_EQ(m.vga.dacColour(59), 0xFFAA0000u);
+    EXPECT_EQ(machine.vga.dacColour(60), 0xFFFF5500u);       // 6-bit levels widened
+    EXPECT_EQ(machine.vga.shownColours()[12], 0xFFFF5500u);  // palette entry 12 shows register 60
+    bgi::setrgbpalette(59, 64 + 42, 0, 0);                   // only six bits reach the DAC
+    EXPECT_EQ(machine.vga.dacColour(59), 0xFFAA0000u);
 }
 
 }  // namespace

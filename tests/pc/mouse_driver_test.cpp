@@ -5,15 +5,12 @@
 #include "pc/bare_host.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
-class MouseDriverTest : public ::testing::Test {
+class MouseDriverTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    pc::BareHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
-
     bios::Registers call(uint16_t ax, uint16_t bx = 0) {
         bios::Registers in, out;
         in.ax = ax;
@@ -30,8 +27,8 @@ TEST_F(MouseDriverTest, ResetReportsTheDriverAndItsButtons) {
 }
 
 TEST_F(MouseDriverTest, WithoutADriverTheRegistersStayAsGiven) {
-    m.mouse.setInstalled(false);
-    m.mouse.moveTo(5, 6);
+    machine.mouse.setInstalled(false);
+    machine.mouse.moveTo(5, 6);
     bios::Registers r = call(0, 0x1234);
     EXPECT_EQ(r.ax, 0);
     EXPECT_EQ(r.bx, 0x1234);
@@ -42,27 +39,27 @@ TEST_F(MouseDriverTest, WithoutADriverTheRegistersStayAsGiven) {
 }
 
 TEST_F(MouseDriverTest, PositionAndButtons) {
-    m.mouse.moveTo(320, 175);
-    m.mouse.setButtons(0x02);
+    machine.mouse.moveTo(320, 175);
+    machine.mouse.setButtons(0x02);
     bios::Registers r = call(3);
     EXPECT_EQ(r.bx, 0x02);
     EXPECT_EQ(r.cx, 320);
     EXPECT_EQ(r.dx, 175);
 
-    m.mouse.moveTo(-1, 349);
+    machine.mouse.moveTo(-1, 349);
     r = call(3);
     EXPECT_EQ(int16_t(r.cx), -1);
     EXPECT_EQ(r.dx, 349);
 }
 
 TEST_F(MouseDriverTest, PressInformationCountsPressesSinceLastAsked) {
-    m.mouse.moveTo(10, 20);
-    m.mouse.setButtons(0x01);  // left down at 10, 20
-    m.mouse.moveTo(30, 40);
-    m.mouse.setButtons(0x01);  // still down: no new press
-    m.mouse.setButtons(0x00);
-    m.mouse.setButtons(0x05);  // left and middle down at 30, 40
-    m.mouse.moveTo(50, 60);
+    machine.mouse.moveTo(10, 20);
+    machine.mouse.setButtons(0x01);  // left down at 10, 20
+    machine.mouse.moveTo(30, 40);
+    machine.mouse.setButtons(0x01);  // still down: no new press
+    machine.mouse.setButtons(0x00);
+    machine.mouse.setButtons(0x05);  // left and middle down at 30, 40
+    machine.mouse.moveTo(50, 60);
 
     bios::Registers left = call(5, 0);
     EXPECT_EQ(left.ax, 0x05);  // held now
@@ -88,7 +85,7 @@ TEST_F(MouseDriverTest, PressInformationCountsPressesSinceLastAsked) {
 }
 
 TEST_F(MouseDriverTest, ResetForgetsThePresses) {
-    m.mouse.setButtons(0x01);
+    machine.mouse.setButtons(0x01);
     call(0);
     EXPECT_EQ(call(5, 0).bx, 0);
     EXPECT_EQ(call(5, 0).ax, 0x01);

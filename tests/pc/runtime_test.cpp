@@ -10,14 +10,12 @@
 #include "pc/bare_host.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    pc::BareHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
 };
 
 TEST_F(RuntimeTest, GeneratorGivesTheRuntimesSequence) {
@@ -43,7 +41,7 @@ TEST_F(RuntimeTest, GeneratorGivesTheRuntimesSequence) {
     }
     dos::srand(1);
     for (int i = 0; i < 5; ++i) dos::rand();
-    EXPECT_EQ(m.runtime.randomState(), 0xAD889112u);
+    EXPECT_EQ(machine.runtime.randomState(), 0xAD889112u);
 }
 
 TEST(RuntimeText, AtolReadsAsTheRuntimeDoes) {
@@ -128,7 +126,7 @@ TEST_F(RuntimeTest, GetchGivesZeroThenTheScanCodeOfAKeyWithoutCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyWord);
-        m.keyboard.press(c.keyWord);
+        machine.keyboard.press(c.keyWord);
         for (int byte : c.bytes) {
             EXPECT_EQ(dos::kbhit(), 1);
             EXPECT_EQ(dos::getch(), byte);
@@ -138,11 +136,11 @@ TEST_F(RuntimeTest, GetchGivesZeroThenTheScanCodeOfAKeyWithoutCharacter) {
 }
 
 TEST_F(RuntimeTest, KbhitSkipsKeysOfTheEnhancedKeyboardOnly) {
-    m.keyboard.press(0x8500);  // F11
+    machine.keyboard.press(0x8500);  // F11
     EXPECT_EQ(dos::kbhit(), 0);
-    EXPECT_EQ(m.keyboard.waiting(), 0u);
-    m.keyboard.press(0x8600);  // F12
-    m.keyboard.press(0x1E61);
+    EXPECT_EQ(machine.keyboard.waiting(), 0u);
+    machine.keyboard.press(0x8600);  // F12
+    machine.keyboard.press(0x1E61);
     EXPECT_EQ(dos::getch(), 'a');
 }
 

@@ -5,6 +5,7 @@
 #include "pc/bare_host.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -12,11 +13,8 @@ using namespace pc::line_status;
 
 constexpr uint8_t kIdle = kTransmitHoldingEmpty | kTransmitterEmpty;
 
-class UartTest : public ::testing::Test {
+class UartTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    pc::BareHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
 };
 
 TEST_F(UartTest, TheBiosListsTwoPorts) {
@@ -24,20 +22,20 @@ TEST_F(UartTest, TheBiosListsTwoPorts) {
     EXPECT_EQ(dos::peek(0x40, 2), 0x2F8);
     EXPECT_EQ(dos::peek(0x40, 4), 0);
     EXPECT_EQ(dos::peek(0x40, 6), 0);
-    m.serial.setBase(3, 0x3E8);
+    machine.serial.setBase(3, 0x3E8);
     EXPECT_EQ(dos::peek(0x40, 4), 0x3E8);
-    m.serial.setBase(5, 0x2E8);  // no such port
-    EXPECT_EQ(m.serial.base(5), 0);
+    machine.serial.setBase(5, 0x2E8);  // no such port
+    EXPECT_EQ(machine.serial.base(5), 0);
 }
 
 TEST_F(UartTest, OverrunWhenACharacterArrivesBeforeTheLastIsRead) {
     EXPECT_EQ(dos::inportb(0x3FD), kIdle);
 
-    m.serial.receive(1, 'a');
+    machine.serial.receive(1, 'a');
     EXPECT_EQ(dos::inportb(0x3FD), kIdle | kDataReady);
     EXPECT_EQ(dos::inportb(0x3FD), kIdle | kDataReady);  // unread: still ready, no error
 
-    m.serial.receive(1, 'b');
+    machine.serial.receive(1, 'b');
     EXPECT_EQ(dos::inportb(0x3FD), kIdle | kDataReady | kOverrun);
     EXPECT_EQ(dos::inportb(0x3FD), kIdle | kDataReady);  // reading cleared the error
 
@@ -46,23 +44,23 @@ TEST_F(UartTest, OverrunWhenACharacterArrivesBeforeTheLastIsRead) {
 }
 
 TEST_F(UartTest, NoOverrunWhenEachCharacterIsTaken) {
-    m.serial.receive(2, 'x');
+    machine.serial.receive(2, 'x');
     EXPECT_EQ(dos::inportb(0x2F8), 'x');
-    m.serial.receive(2, 'y');
+    machine.serial.receive(2, 'y');
     EXPECT_EQ(dos::inportb(0x2FD), kIdle | kDataReady);
     EXPECT_EQ(dos::inportb(0x3FD), kIdle);  // COM1 saw nothing
 }
 
 TEST_F(UartTest, PortsAnswerAtTheBasesTheTableLists) {
     EXPECT_EQ(dos::inportb(0x3ED), 0xFF);  // no COM3
-    m.serial.receive(3, 'z');
-    m.serial.setBase(3, 0x3E8);
+    machine.serial.receive(3, 'z');
+    machine.serial.setBase(3, 0x3E8);
     EXPECT_EQ(dos::inportb(0x3ED), kIdle | kDataReady);
 
-    m.serial.setBase(1, 0);
+    machine.serial.setBase(1, 0);
     EXPECT_EQ(dos::inportb(0x3FD), 0xFF);
     dos::outportb(0x3FF, 0x55);  // goes nowhere
-    m.serial.setBase(1, 0x3F8);
+    machine.serial.setBase(1, 0x3F8);
     EXPECT_EQ(dos::inportb(0x3FF), 0);
 }
 
@@ -93,9 +91,9 @@ class LineHost : public pc::BareHost {
 
 TEST(UartPolling, ReadingAPortTakesInWhatTheHostReceived) {
     LineHost host;
-    pc::Machine m(host);
-    pc::MachineScope s(m);
-    host.machine = &m;
+    pc::Machine machine(host);
+    pc::MachineScope s(machine);
+    host.machine = &machine;
     EXPECT_EQ(dos::inportb(0x3FD), kIdle | kDataReady);
     EXPECT_EQ(dos::inportb(0x3FD), kIdle | kDataReady | kOverrun);
 }

@@ -10,15 +10,16 @@
 #include "pc/bare_host.h"
 #include "pc/dos.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
 using Planes = std::array<uint8_t, 4>;
 using Registers = std::vector<std::pair<uint8_t, uint8_t>>;  // Graphics Controller index, value
 
-class VgaTest : public ::testing::Test {
+class VgaTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    void SetUp() override { ASSERT_TRUE(m.setVideoMode(pc::VideoMode::Ega640x350)); }
+    void SetUp() override { ASSERT_TRUE(machine.setVideoMode(pc::VideoMode::Ega640x350)); }
 
     static void graphics(uint8_t index, uint8_t value) {
         dos::outport(0x3CE, uint16_t(value << 8 | index));
@@ -33,13 +34,9 @@ class VgaTest : public ::testing::Test {
         mapMask(0x0F);
     }
     Planes planesAt(uint16_t offset) const {
-        return {m.vga.planeByte(0, offset), m.vga.planeByte(1, offset), m.vga.planeByte(2, offset),
-                m.vga.planeByte(3, offset)};
+        return {machine.vga.planeByte(0, offset), machine.vga.planeByte(1, offset),
+                machine.vga.planeByte(2, offset), machine.vga.planeByte(3, offset)};
     }
-
-    pc::BareHost host;
-    pc::Machine m{host};
-    pc::MachineScope scope{m};
 };
 
 // --- the write path --------------------------------------------------------
@@ -216,13 +213,13 @@ TEST_F(VgaTest, StringStoreEqualsSingleWrites) {
 
 TEST_F(VgaTest, WriteTraceRecordsEveryWriteWithItsBitMask) {
     std::vector<pc::Vga::MemoryWrite> log;
-    m.vga.traceWrites(&log);
+    machine.vga.traceWrites(&log);
     graphics(0x08, 0x18);
     dos::pokeb(0xA000, 5, 0);
     graphics(0x08, 0xFF);
-    m.vga.writeMemoryString(80, 0, 3);
+    machine.vga.writeMemoryString(80, 0, 3);
     dos::peekb(0xA000, 5);  // reads are not recorded
-    m.vga.traceWrites(nullptr);
+    machine.vga.traceWrites(nullptr);
     dos::pokeb(0xA000, 6, 0);
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].offset, 5);
@@ -236,12 +233,12 @@ TEST_F(VgaTest, WriteTraceRecordsEveryWriteWithItsBitMask) {
 TEST_F(VgaTest, SegmentA800IsTheUpperHalfOfTheWindow) {
     dos::pokeb(0xA800, 0x0000, 0x81);
     dos::pokeb(0xA800, 0x7FFF, 0x42);
-    EXPECT_EQ(m.vga.planeByte(2, 0x8000), 0x81);
+    EXPECT_EQ(machine.vga.planeByte(2, 0x8000), 0x81);
     EXPECT_EQ(dos::peekb(0xA000, 0x8000), 0x81);
     EXPECT_EQ(dos::peekb(0xA000, 0xFFFF), 0x42);
-    EXPECT_EQ(m.vga.planeByte(0, 0x0000), 0x00);
-    EXPECT_EQ(m.vga.pixel(0x8000, 0, 0), 0x0F);
-    EXPECT_EQ(m.vga.pixel(0x8000, 1, 0), 0x00);
+    EXPECT_EQ(machine.vga.planeByte(0, 0x0000), 0x00);
+    EXPECT_EQ(machine.vga.pixel(0x8000, 0, 0), 0x0F);
+    EXPECT_EQ(machine.vga.pixel(0x8000, 1, 0), 0x00);
 }
 
 TEST_F(VgaTest, ModeSetLoadsTheEgaColours) {
@@ -256,8 +253,8 @@ TEST_F(VgaTest, ModeSetLoadsTheEgaColours) {
                                            {8, 0xFF555555u},
                                            {12, 0xFFFF5555u},
                                            {15, 0xFFFFFFFFu}})
-        EXPECT_EQ(m.vga.shownColours()[c.entry], c.colour) << c.entry;
-    EXPECT_EQ(m.vga.height(), 350);
+        EXPECT_EQ(machine.vga.shownColours()[c.entry], c.colour) << c.entry;
+    EXPECT_EQ(machine.vga.height(), 350);
 }
 
 TEST_F(VgaTest, AttributeControllerTakesIndexThenValue) {
@@ -267,10 +264,10 @@ TEST_F(VgaTest, AttributeControllerTakesIndexThenValue) {
     dos::outportb(0x3C0, 0xFF);  // six bits kept
     dos::outportb(0x3C0, 0x04);
     dos::outportb(0x3C0, 0x3E);
-    EXPECT_EQ(m.vga.paletteRegister(2), 0x02);
-    EXPECT_EQ(m.vga.paletteRegister(3), 0x3F);
-    EXPECT_EQ(m.vga.paletteRegister(4), 0x3E);
-    EXPECT_EQ(m.vga.shownColours()[3], m.vga.dacColour(0x3F));
+    EXPECT_EQ(machine.vga.paletteRegister(2), 0x02);
+    EXPECT_EQ(machine.vga.paletteRegister(3), 0x3F);
+    EXPECT_EQ(machine.vga.paletteRegister(4), 0x3E);
+    EXPECT_EQ(machine.vga.shownColours()[3], machine.vga.dacColour(0x3F));
     dos::inportb(0x3DA);
     dos::outportb(0x3C0, 0x04);
     EXPECT_EQ(dos::inportb(0x3C1), 0x3E);
@@ -279,8 +276,8 @@ TEST_F(VgaTest, AttributeControllerTakesIndexThenValue) {
 TEST_F(VgaTest, DacEntriesAutoIncrementAndWidenToEightBits) {
     dos::outportb(0x3C8, 10);
     for (int v : {21, 42, 63, 0x7F, 0, 1}) dos::outportb(0x3C9, uint8_t(v));
-    EXPECT_EQ(m.vga.dacColour(10), 0xFF55AAFFu);
-    EXPECT_EQ(m.vga.dacColour(11), 0xFFFF0004u);  // 7Fh keeps six bits; 1 widens to 4
+    EXPECT_EQ(machine.vga.dacColour(10), 0xFF55AAFFu);
+    EXPECT_EQ(machine.vga.dacColour(11), 0xFFFF0004u);  // 7Fh keeps six bits; 1 widens to 4
     dos::outportb(0x3C7, 10);
     std::vector<uint8_t> back;
     for (int i = 0; i < 6; ++i) back.push_back(dos::inportb(0x3C9));
@@ -289,7 +286,7 @@ TEST_F(VgaTest, DacEntriesAutoIncrementAndWidenToEightBits) {
     dos::inportb(0x3DA);
     dos::outportb(0x3C0, 1);
     dos::outportb(0x3C0, 10);
-    EXPECT_EQ(m.vga.shownColours()[1], 0xFF55AAFFu);
+    EXPECT_EQ(machine.vga.shownColours()[1], 0xFF55AAFFu);
 }
 
 class VgaRenderTest : public VgaTest {
@@ -309,7 +306,7 @@ class VgaRenderTest : public VgaTest {
     }
     std::vector<uint32_t> render() const {
         std::vector<uint32_t> out(size_t(640) * 480, 0);
-        m.vga.renderShownPage(out.data());
+        machine.vga.renderShownPage(out.data());
         return out;
     }
 };
@@ -320,7 +317,7 @@ TEST_F(VgaRenderTest, ShowsThePageAtTheStartAddress) {
     pixelColour(0x8000 + 349 * 80 + 79, 0x01, 9);
     setStart(0x8000);
     EXPECT_EQ(host.flips, 1u);
-    const auto& colours = m.vga.shownColours();
+    const auto& colours = machine.vga.shownColours();
     auto out = render();
     EXPECT_EQ(out[0], colours[12]);
     EXPECT_EQ(out[1], colours[0]);
@@ -335,17 +332,17 @@ TEST_F(VgaRenderTest, WrapsAtTheEndOfDisplayMemory) {
     pixelColour(0x0000, 0x80, 10);  // first pixel of the second
     setStart(0xFFFF);
     auto out = render();
-    EXPECT_EQ(out[7], m.vga.shownColours()[5]);
-    EXPECT_EQ(out[8], m.vga.shownColours()[10]);
-    EXPECT_EQ(out[350 * 640 - 1], m.vga.shownColours()[0]);
+    EXPECT_EQ(out[7], machine.vga.shownColours()[5]);
+    EXPECT_EQ(out[8], machine.vga.shownColours()[10]);
+    EXPECT_EQ(out[350 * 640 - 1], machine.vga.shownColours()[0]);
 }
 
 TEST_F(VgaRenderTest, ShowsAll480LinesInTheVgaMode) {
-    ASSERT_TRUE(m.setVideoMode(pc::VideoMode::Vga640x480));
+    ASSERT_TRUE(machine.setVideoMode(pc::VideoMode::Vga640x480));
     pixelColour(479 * 80 + 79, 0x01, 14);
     auto out = render();
-    EXPECT_EQ(out[480 * 640 - 1], m.vga.shownColours()[14]);
-    EXPECT_EQ(m.vga.height(), 480);
+    EXPECT_EQ(out[480 * 640 - 1], machine.vga.shownColours()[14]);
+    EXPECT_EQ(machine.vga.height(), 480);
 }
 
 }  // namespace

@@ -15,10 +15,11 @@
 #include "pc/machine.h"
 #include "scene/random.h"
 #include "scene/scene_palette.h"
+#include "support/test_machine.h"
 
 namespace scene_test {
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
     SceneTest() {
         graphics.open(bgi::VGA, bgi::VGAMED);
@@ -58,9 +59,6 @@ class SceneTest : public ::testing::Test {
     }
     int litPixels(int page) const { return 640 * 350 - colourCounts(page)[0]; }
 
-    pc::BareHost host;
-    pc::Machine machine{host};
-    pc::MachineScope scope{machine};
     device::GraphicsContext graphics;
     korvex::Viewer viewer;
 };

@@ -15,6 +15,7 @@
 #include "pc/machine.h"
 #include "scene/scene_palette.h"
 #include "settings/settings.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ constexpr uint16_t kPages[] = {0x0000, 0x8000};
 constexpr int kBandBottom = 230;
 
 // The 640 x 350 two-page mode set up as start-up leaves it.
-class HelpScreenTest : public ::testing::Test {
+class HelpScreenTest : public ::testing::Test, protected test_support::TestMachine<> {
   protected:
-    HelpScreenTest() : machine(host), scope(machine) {
+    HelpScreenTest() {
         graphics.open(bgi::VGA, bgi::VGAMED);
         scene::loadScenePalette();
         graphics.defineViewport(1, 0, 0, 639, 349);
@@ -64,9 +65,6 @@ class HelpScreenTest : public ::testing::Test {
         bgi::bar(0, 0, 639, 349);
     }
 
-    pc::BareHost host;
-    pc::Machine machine;
-    pc::MachineScope scope;
     device::GraphicsContext graphics;
     korvex::Viewer viewer;
     settings::Settings s;

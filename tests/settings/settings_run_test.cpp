@@ -1,19 +1,15 @@
 // Whole runs of the program, headless, and the settings file they leave. A
 // copy of the program is started in a fresh directory, so that its settings
 // file stands there.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "expected_default_file.h"
+#include "support/program_run.h"
 #include "test_support.h"
 
 namespace settings {
@@ -28,42 +24,22 @@ using testing::temporaryFiles;
 using testing::withLine;
 using testing::writeFile;
 
-// Runs the program at programPath and returns its exit status, or -1 when it
-// did not end in time (it is killed then). With a launcher (such as setpriv
-// and its options), the launcher runs it. The user's configuration folder is
-// config/ in the work directory, so that no run reaches the real one.
+// Runs the program at programPath in workDirectory and returns its exit
+// status, or -1 when it did not end in time. With a launcher (such as
+// setpriv and its options), the launcher runs it. The user's configuration
+// folder is config/ in the work directory, so that no run reaches the real
+// one.
 int runProgram(const std::string& programPath, const std::vector<std::string>& arguments,
                const std::string& workDirectory, const std::vector<std::string>& launcher = {}) {
-    std::vector<std::string> storage = launcher;
-    storage.push_back(programPath);
-    storage.insert(storage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : storage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(workDirectory.c_str()) != 0) _exit(126);
-        setenv("XDG_CONFIG_HOME", (workDirectory + "/config").c_str(), 1);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pid < 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv = launcher;
+    argv.push_back(programPath);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const TempDir output("yulemere-output-");
+    return test_support::runProcess(
+               argv[0], argv,
+               test_support::environmentWith({"XDG_CONFIG_HOME=" + workDirectory + "/config"}),
+               workDirectory, output.path())
+        .exitStatus;
 }
 
 class SettingsRunTest : public ::testing::Test {

@@ -1,5 +1,4 @@
-// A fresh directory per test, removed with everything in it afterwards,
-// whole-file helpers, and a readable print of the Settings record.
+// Whole-file helpers, and a readable print of the Settings record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "support/temp_dir.h"
 
 namespace settings {
 
@@ -32,30 +32,7 @@ inline void PrintTo(const Settings& s, std::ostream* out) {
 
 namespace settings::testing {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "yulmr-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // The program's own path in this directory.
-    std::string program() const { return file("yulemere"); }
-
-  private:
-    std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

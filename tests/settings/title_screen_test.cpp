@@ -14,6 +14,7 @@
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "scene/scene_palette.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -44,12 +45,10 @@ struct Level {
     bool operator==(const Level&) const = default;
 };
 
-class TitleScreenTest : public ::testing::Test {
+class TitleScreenTest : public ::testing::Test, protected test_support::TestMachine<WatchedHost> {
   protected:
     TitleScreenTest()
-        : machine(host),
-          scope(machine),
-          title(graphics, scene::scenePalette, "Copyright (c) 2026 Somebody",
+        : title(graphics, scene::scenePalette, "Copyright (c) 2026 Somebody",
                 [this](const char* message) { exits.push_back(message); }) {
         graphics.open(bgi::VGA, bgi::VGAHI);
         graphics.defineViewport(1, 0, 0, 639, 479);
@@ -90,9 +89,6 @@ class TitleScreenTest : public ::testing::Test {
         return lit;
     }
 
-    WatchedHost host;
-    pc::Machine machine;
-    pc::MachineScope scope;
     device::GraphicsContext graphics;
     std::vector<std::string> exits;
     TitleScreen title;

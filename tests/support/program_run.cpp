@@ -1,4 +1,4 @@
-#include "binary_run.h"
+#include "support/program_run.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace e2e {
+namespace test_support {
 
 namespace {
 
@@ -29,30 +29,31 @@ std::string readWhole(const std::filesystem::path& file) {
 
 }  // namespace
 
-ProgramDir::ProgramDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "yulemere-e2e-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    path_ = pattern;
-    std::filesystem::copy_file(YULEMERE_BINARY, program());
-}
-
-ProgramDir::~ProgramDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& launch) const {
-    std::vector<std::string> argv{launch.throughPath ? "yulemere" : program().string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-
+std::vector<std::string> environmentWith(const std::vector<std::string>& set,
+                                         const std::vector<std::string>& unset) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
         bool removed = false;
-        for (const std::string& u : launch.unset) removed = removed || u == name;
+        for (const std::string& u : unset) removed = removed || u == name;
         if (!removed) env.push_back(entry);
     }
+    env.insert(env.end(), set.begin(), set.end());
+    return env;
+}
+
+ProgramDir::ProgramDir() {
+    std::filesystem::copy_file(YULEMERE_BINARY, program());
+}
+
+ProgramDir::~ProgramDir() = default;
+
+RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& launch) const {
+    std::vector<std::string> argv{launch.throughPath ? "yulemere" : program().string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+
+    const std::vector<std::string> env = environmentWith(launch.set, launch.unset);
 
     std::filesystem::path workingDir = path_;
     if (launch.throughPath) {
@@ -83,8 +84,8 @@ RunResult runProcess(const std::filesystem::path& executable, std::vector<std::s
                                      0600);
     posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, executable.c_str(), &actions, nullptr, argvPointers.data(),
-                              envPointers.data());
+    int spawned = posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argvPointers.data(),
+                               envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     RunResult result;
     if (spawned != 0) {
@@ -133,4 +134,4 @@ void ProgramDir::writeSettings(const std::string& text) const {
     std::ofstream(settingsFile(), std::ios::binary) << text;
 }
 
-}  // namespace e2e
+}  // namespace test_support

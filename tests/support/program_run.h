@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+#include "support/temp_dir.h"
+
+namespace test_support {
 
 struct RunResult {
     int exitStatus = -1;  // -1: killed or did not end in time
@@ -17,12 +19,18 @@ struct RunResult {
     std::string err;
 };
 
-// Starts executable with argv and exactly the environment env in workingDir,
-// and waits for it at most timeoutSeconds (then kills it). Its output is
-// kept in outputDir while it runs.
+// Starts executable (found on PATH when it names no folder) with argv and
+// exactly the environment env in workingDir, and waits for it at most
+// timeoutSeconds (then kills it). Its output is kept in outputDir while it
+// runs.
 RunResult runProcess(const std::filesystem::path& executable, std::vector<std::string> argv,
                      std::vector<std::string> env, const std::filesystem::path& workingDir,
                      const std::filesystem::path& outputDir, int timeoutSeconds = 60);
+
+// The test's own environment without the variables in unset and with the
+// NAME=VALUE entries of set added.
+std::vector<std::string> environmentWith(const std::vector<std::string>& set,
+                                         const std::vector<std::string>& unset = {});
 
 class ProgramDir {
   public:
@@ -37,7 +45,8 @@ class ProgramDir {
     std::filesystem::path settingsFile() const { return path_ / "yulmr.INI"; }
 
     struct Launch {
-        std::vector<std::string> unset;  // variables taken out of the test's environment
+        std::vector<std::string> unset{};  // variables taken out of the test's environment
+        std::vector<std::string> set{};    // NAME=VALUE entries added to it
         // Started as when found on PATH (argv[0] the bare name) from another
         // working directory, instead of by its path from this one.
         bool throughPath = false;
@@ -55,7 +64,8 @@ class ProgramDir {
     void writeSettings(const std::string& text) const;
 
   private:
-    std::filesystem::path path_;
+    TempDir dir_{"yulemere-e2e-"};
+    std::filesystem::path path_ = dir_.path();
 };
 
-}  // namespace e2e
+}  // namespace test_support
