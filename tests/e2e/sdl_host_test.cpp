@@ -774,7 +774,7 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
     EXPECT_TRUE(processesOf(program).empty());
     EXPECT_LT(took.count(), 2000) << "the program took that long to end";
     std::map<std::string, std::string> keys =
-        e2e::ProgramDir::keysOf(readFile(folder / "yulmr.INI"));
+        test_support::ProgramDir::keysOf(readFile(folder / "yulmr.INI"));
     EXPECT_EQ(keys["running"], "n");
     EXPECT_EQ(keys["title"], "y");
     EXPECT_EQ(readFile(saver / "daemon.err").find("X Error"), std::string::npos)
