@@ -11,12 +11,12 @@ namespace device {
 
 namespace {
 
-enum class Side { kNeither, kLow, kHigh };
+enum class Side { Neither, Low, High };
 
 Side sideOf(int16_t value, int16_t low, int16_t high) {
-    if (value < low) return Side::kLow;
-    if (value > high) return Side::kHigh;
-    return Side::kNeither;
+    if (value < low) return Side::Low;
+    if (value > high) return Side::High;
+    return Side::Neither;
 }
 
 // distance * numerator / divisor: a 16 x 16 -> 32-bit product, a quotient
@@ -126,10 +126,10 @@ int16_t clipLine(LineEnds& line) {
     // out of range, and that case is rejected before any division.
     const Side vertical1 = sideOf(line.y1, w.top, w.bottom);
     const Side vertical2 = sideOf(line.y2, w.top, w.bottom);
-    if (vertical1 != Side::kNeither && vertical1 == vertical2) return clip_status::kAboveOrBelow;
+    if (vertical1 != Side::Neither && vertical1 == vertical2) return clip_status::kAboveOrBelow;
     auto clipVertically = [&](int16_t& x, int16_t& y, Side side) {
-        if (side == Side::kNeither) return;
-        const int16_t edge = side == Side::kHigh ? w.bottom : w.top;
+        if (side == Side::Neither) return;
+        const int16_t edge = side == Side::High ? w.bottom : w.top;
         x = wrapAdd16(x, scaledStep(wrapSub16(edge, y), dx, dy));
         y = edge;
     };
@@ -140,11 +140,11 @@ int16_t clipLine(LineEnds& line) {
     dy = wrapSub16(line.y2, line.y1);
     const Side horizontal1 = sideOf(line.x1, w.left, w.right);
     const Side horizontal2 = sideOf(line.x2, w.left, w.right);
-    if (horizontal1 != Side::kNeither && horizontal1 == horizontal2)
+    if (horizontal1 != Side::Neither && horizontal1 == horizontal2)
         return clip_status::kLeftOrRight;
     auto clipHorizontally = [&](int16_t& x, int16_t& y, Side side) {
-        if (side == Side::kNeither) return;
-        const int16_t edge = side == Side::kHigh ? w.right : w.left;
+        if (side == Side::Neither) return;
+        const int16_t edge = side == Side::High ? w.right : w.left;
         y = wrapAdd16(y, scaledStep(wrapSub16(edge, x), dy, dx));
         x = edge;
     };

@@ -82,10 +82,10 @@ constexpr long double seriesCos(long double x) {
 
 constexpr std::array<Fixed, 901> makeCosTable() {
     std::array<Fixed, 901> table{};
-    constexpr long double radiansPerTenth = std::numbers::pi_v<long double> / 1800.0L;
+    constexpr long double kRadiansPerTenth = std::numbers::pi_v<long double> / 1800.0L;
     for (int i = 0; i <= 900; ++i) {
         const long double c =
-            i <= 450 ? seriesCos(i * radiansPerTenth) : seriesSin((900 - i) * radiansPerTenth);
+            i <= 450 ? seriesCos(i * kRadiansPerTenth) : seriesSin((900 - i) * kRadiansPerTenth);
         table[i] = static_cast<Fixed>(c * 65536.0L + 0.5L);
     }
     return table;

@@ -58,7 +58,7 @@ Angle Viewer::orbit(Angle n) {
     const double r = vector_.length({toTarget_.x, 0.0, toTarget_.z});
     lastDistance_ = r;
     const Angle h = normalizeAngle(device::wrapAdd16(heading_, 1800));
-    const double theta = device::wrapAdd16(h, n) * radiansPerTenth;
+    const double theta = device::wrapAdd16(h, n) * kRadiansPerTenth;
     precisePosition_.x = std::sin(theta) * r + target_.x;
     precisePosition_.z = -std::cos(theta) * r + target_.z;
     position_.x = truncToInt32(precisePosition_.x);
@@ -75,9 +75,9 @@ void Viewer::aim() {
     const double r = vector_.length({d.x, 0.0, d.z});
     lastDistance_ = r;
     // Truncated before normalising: -0.15 degrees becomes -1, then 3599.
-    elevation_ = normalizeAngle(toAngle(std::atan2(d.y, r) * tenthsPerRadian));
+    elevation_ = normalizeAngle(toAngle(std::atan2(d.y, r) * kTenthsPerRadian));
     if (horizontalChanged) {
-        heading_ = normalizeAngle(toAngle(std::atan2(d.x, -d.z) * tenthsPerRadian));
+        heading_ = normalizeAngle(toAngle(std::atan2(d.x, -d.z) * kTenthsPerRadian));
     }
 }
 

@@ -25,8 +25,8 @@ using ViewMatrix = std::array<std::array<int32_t, 3>, 3>;
 
 class Viewer {
   public:
-    static constexpr double tenthsPerRadian = 572.9577951308232;
-    static constexpr double radiansPerTenth = 6.283185307179586 / 3600;
+    static constexpr double kTenthsPerRadian = 572.9577951308232;
+    static constexpr double kRadiansPerTenth = 6.283185307179586 / 3600;
 
     // Everything at 0, magnification 50 with scales for the viewport current now.
     // The matrix is not built: place the viewer and call buildMatrix first.

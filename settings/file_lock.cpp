@@ -39,7 +39,7 @@ bool FileLock::acquire() {
     const int fd = openLockFile(path_);
     if (fd < 0) return false;
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(maxWaitMilliseconds);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kMaxWaitMilliseconds);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
             ::close(fd);

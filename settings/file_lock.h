@@ -12,7 +12,7 @@ class FileLock {
   public:
     // How long acquire waits for another run to let go: a run that is stopped
     // while it holds the lock must not stop this one.
-    static constexpr int maxWaitMilliseconds = 2000;
+    static constexpr int kMaxWaitMilliseconds = 2000;
 
     explicit FileLock(std::string path) : path_(std::move(path)) {}
     ~FileLock();

@@ -14,7 +14,7 @@ namespace settings {
 
 namespace {
 
-constexpr std::string_view baseName = "yulmr";
+constexpr std::string_view kBaseName = "yulmr";
 
 char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
@@ -128,7 +128,7 @@ std::string sideFileStem(std::string_view settingsPath) {
 
 // The directory keeps its final slash, so the name is formed by plain joining.
 IniFile::IniFile(std::string_view programPath)
-    : IniFile(SettingsFilePath{directoryOf(programPath) + std::string(baseName) + ".INI"}) {}
+    : IniFile(SettingsFilePath{directoryOf(programPath) + std::string(kBaseName) + ".INI"}) {}
 
 IniFile::IniFile(const SettingsFilePath& file)
     : settingsPath_(file.path),
@@ -170,7 +170,7 @@ bool IniFile::findValue(SettingsKey key, std::string& value) {
         if (start == std::string_view::npos) break;
         rest.remove_prefix(start);
         if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
-        value.assign(trimTrailingSpaces(rest).substr(0, valueLength));
+        value.assign(trimTrailingSpaces(rest).substr(0, kValueLength));
         found = true;
         break;
     }
@@ -232,7 +232,7 @@ bool IniFile::updateKey(SettingsKey key, std::string_view text) {
         // kept: only the piece is rewritten; the rest of a line longer than a
         // piece stays behind as a line of its own.
         std::string line = piece.substr(0, piece.find('=') + 1);
-        line.append(text.substr(0, rewrittenLineLength - 1 - line.size()));
+        line.append(text.substr(0, kRewrittenLineLength - 1 - line.size()));
         line.push_back('\n');
         temporary.write(line);
         replaced = true;
@@ -345,7 +345,7 @@ void IniFile::closeStream() {
 }
 
 int IniFile::nextByte() {
-    if (bytesRead_ >= maxFileSize) return EOF;
+    if (bytesRead_ >= kMaxFileSize) return EOF;
     const int c = std::getc(file_);
     if (c != EOF) ++bytesRead_;
     return c;
@@ -356,7 +356,7 @@ int IniFile::nextByte() {
 bool IniFile::readPiece(std::string& piece) {
     piece.clear();
     if (file_ == nullptr) return false;
-    while (piece.size() < pieceLength) {
+    while (piece.size() < kPieceLength) {
         int c = nextByte();
         if (c == EOF) break;
         if (c == '\r') {
@@ -376,7 +376,7 @@ bool IniFile::readPiece(std::string& piece) {
 
 bool IniFile::readWhole() {
     return file_ != nullptr && !std::ferror(file_) &&
-           (bytesRead_ < maxFileSize || std::getc(file_) == EOF);
+           (bytesRead_ < kMaxFileSize || std::getc(file_) == EOF);
 }
 
 }  // namespace settings

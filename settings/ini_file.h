@@ -35,14 +35,14 @@ class IniFile {
   public:
     // Longest piece of a line taken by one read; the rest of a longer line is
     // the next piece, and every piece is treated as a line of its own.
-    static constexpr size_t pieceLength = 49;
+    static constexpr size_t kPieceLength = 49;
     // Longest value handed back by findValue.
-    static constexpr size_t valueLength = 48;
+    static constexpr size_t kValueLength = 48;
     // Longest rewritten key line, its line end included.
-    static constexpr size_t rewrittenLineLength = 59;
+    static constexpr size_t kRewrittenLineLength = 59;
     // No settings file is that large: reading stops there, and a file that
     // goes on beyond it is never rewritten (the rewrite would cut it).
-    static constexpr size_t maxFileSize = 1024 * 1024;
+    static constexpr size_t kMaxFileSize = 1024 * 1024;
 
     // The settings file is yulmr.INI, its lock file yulmr.LCK, and its
     // temporary files yulmr.TMP.<pid>.<random>, in the directory of
@@ -77,7 +77,7 @@ class IniFile {
     // trailing spaces removed, equals the key's name without regard to case.
     static bool matchKey(std::string_view piece, SettingsKey key);
 
-    // The key's value without leading and trailing spaces, at most valueLength
+    // The key's value without leading and trailing spaces, at most kValueLength
     // characters. False when the file cannot be opened or the key is missing.
     bool findValue(SettingsKey key, std::string& value);
 
@@ -139,10 +139,10 @@ class IniFile {
     void removeLeftTemporaryFiles(const FileLock::Scope& lock);
     int nextByte();
     // One piece of the settings file in text mode; false at the end of it, or
-    // at maxFileSize.
+    // at kMaxFileSize.
     bool readPiece(std::string& piece);
     // Whether the whole file was read: no read error and nothing beyond
-    // maxFileSize.
+    // kMaxFileSize.
     bool readWhole();
 
     std::FILE* file_ = nullptr;

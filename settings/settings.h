@@ -64,7 +64,7 @@ enum class SettingsKey : int16_t {
     running,
 };
 
-inline constexpr int settingsKeyCount = 22;
+inline constexpr int kSettingsKeyCount = 22;
 
 // Permitted range of a field, applied when the settings are loaded.
 struct Bounds {
@@ -104,7 +104,7 @@ struct KeyDescription {
 };
 
 // Every key of the settings file, in SettingsKey order (which is file order).
-inline constexpr std::array<KeyDescription, settingsKeyCount> keyTable{{
+inline constexpr std::array<KeyDescription, kSettingsKeyCount> kKeyTable{{
     {.key = SettingsKey::errors, .name = "errors", .comment = "Most recent error encountered"},
     {.key = SettingsKey::viewer_x,
      .name = "viewer_x",
@@ -235,7 +235,7 @@ constexpr bool fitsIn16Bits(const std::optional<Bounds>& bounds) {
 
 // Each entry at its key's index, with the field its kind needs and no other,
 // and bounds that the kind's clamp and writer can hold.
-constexpr bool wellFormed(const std::array<KeyDescription, settingsKeyCount>& keys) {
+constexpr bool wellFormed(const std::array<KeyDescription, kSettingsKeyCount>& keys) {
     for (size_t i = 0; i < keys.size(); ++i) {
         const KeyDescription& d = keys[i];
         if (static_cast<size_t>(d.key) != i || d.name.empty()) return false;
@@ -254,10 +254,10 @@ constexpr bool wellFormed(const std::array<KeyDescription, settingsKeyCount>& ke
 
 }  // namespace detail
 
-static_assert(detail::wellFormed(keyTable));
+static_assert(detail::wellFormed(kKeyTable));
 
 constexpr const KeyDescription& describe(SettingsKey key) {
-    return keyTable[static_cast<size_t>(key)];
+    return kKeyTable[static_cast<size_t>(key)];
 }
 
 // The bounds load applies to a bounded key.

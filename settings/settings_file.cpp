@@ -47,7 +47,7 @@ SettingsFile::SettingsFile(const SettingsFilePath& file, Settings& settings, Set
 std::string SettingsFile::defaultContent() {
     const Settings defaults;
     std::string text;
-    for (const KeyDescription& d : keyTable) {
+    for (const KeyDescription& d : kKeyTable) {
         const bool opensBlock =
             d.separatorAbove || !d.notice.empty() || !d.section.empty() || !d.comment.empty();
         if (opensBlock && !text.empty()) text += "\n";
@@ -72,7 +72,7 @@ bool SettingsFile::openForReading() {
 bool SettingsFile::load() {
     if (!beginBatch()) return true;
     Settings& s = settings_;
-    for (const KeyDescription& d : keyTable) {
+    for (const KeyDescription& d : kKeyTable) {
         switch (d.kind) {
             case KeyKind::Long:
                 readLong(d.key, s.*d.longField);
@@ -92,7 +92,7 @@ bool SettingsFile::load() {
     // and the next save writes the bounded value back.
     takeSnapshot();
 
-    for (const KeyDescription& d : keyTable) {
+    for (const KeyDescription& d : kKeyTable) {
         if (d.kind == KeyKind::YesNo) clampFlag(s.*d.intField);
         if (!d.bounds) continue;
         if (d.kind == KeyKind::Long) clampLong(s.*d.longField, d.bounds->min, d.bounds->max);
@@ -113,7 +113,7 @@ void SettingsFile::save() {
         s.viewer_y = position.y;
         s.viewer_z = position.z;
     }
-    for (const KeyDescription& d : keyTable) {
+    for (const KeyDescription& d : kKeyTable) {
         switch (d.kind) {
             case KeyKind::Long:
                 if (s.*d.longField == was.*d.longField) break;

@@ -115,11 +115,11 @@ void TitleScreen::fade(Fade direction, int16_t steps, int16_t entryA, int16_t en
         const TitleColour& target = kTitlePalette[entry];
         step[entry] = {double(target.red) / steps, double(target.green) / steps,
                        double(target.blue) / steps};
-        if (direction == Fade::out)
+        if (direction == Fade::Out)
             level[entry] = {double(target.red), double(target.green), double(target.blue)};
     }
 
-    const double sign = direction == Fade::in ? 1.0 : -1.0;
+    const double sign = direction == Fade::In ? 1.0 : -1.0;
     for (int16_t i = 0; i < steps; ++i) {
         startWait(0.0005);  // until the next clock tick
         for (int16_t entry : {entryA, entryB}) {

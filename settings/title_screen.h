@@ -74,13 +74,13 @@ class TitleScreen {
     const std::string& ownershipLine() const { return ownershipLine_; }
 
   private:
-    enum class Fade { in, out };
+    enum class Fade { In, Out };
 
     void fadeIn(int16_t steps, int16_t entryA, int16_t entryB) {
-        fade(Fade::in, steps, entryA, entryB);
+        fade(Fade::In, steps, entryA, entryB);
     }
     void fadeOut(int16_t steps, int16_t entryA, int16_t entryB) {
-        fade(Fade::out, steps, entryA, entryB);
+        fade(Fade::Out, steps, entryA, entryB);
     }
     void fade(Fade direction, int16_t steps, int16_t entryA, int16_t entryB);
     // A key waiting ends the run (ESC) or cuts the title short (any other);

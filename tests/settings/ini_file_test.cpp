@@ -176,7 +176,7 @@ TEST_F(IniFileTest, FindValueTakesTheTrimmedTextAfterTheFirstEquals) {
         if (c.found) {
             EXPECT_EQ(value, c.value) << c.file;
         }
-        EXPECT_LE(value.size(), IniFile::valueLength);
+        EXPECT_LE(value.size(), IniFile::kValueLength);
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(IniFileTest, AFileFarLargerThanAnySettingsFileIsReadOnlyToItsBound) {
     filler.front() = ';';
     filler.replace(1022, 2, "\r\n");
     std::string big = "zoom=75\r\n";
-    while (big.size() < IniFile::maxFileSize) big += filler;
+    while (big.size() < IniFile::kMaxFileSize) big += filler;
     big += "pitch=5\r\n";
     writeSettings(big);
     std::string value;
@@ -476,7 +476,7 @@ TEST_F(IniFileTest, AFileFarLargerThanAnySettingsFileIsReadOnlyToItsBound) {
     EXPECT_EQ(settingsBytes(), big);
     EXPECT_TRUE(temporaryFiles(dir.path()).empty());
     // Exactly at the bound the file is whole.
-    big.resize(IniFile::maxFileSize - 2);
+    big.resize(IniFile::kMaxFileSize - 2);
     big += "\r\n";
     writeSettings(big);
     EXPECT_TRUE(ini.updateKey(SettingsKey::zoom, "90"));

@@ -131,7 +131,7 @@ std::vector<std::string> pieces(const std::string& text) {
     std::string piece;
     for (const char c : text) {
         piece.push_back(c);
-        if (c == '\n' || piece.size() == IniFile::pieceLength) {
+        if (c == '\n' || piece.size() == IniFile::kPieceLength) {
             out.push_back(piece);
             piece.clear();
         }
@@ -218,7 +218,7 @@ bool withinRange(const Settings& s, const settings::KeyDescription& d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
-    const auto key = static_cast<SettingsKey>(data[0] % settings::settingsKeyCount);
+    const auto key = static_cast<SettingsKey>(data[0] % settings::kSettingsKeyCount);
     const size_t textLength = std::min<size_t>(data[1] % 80, size - 3);
     const uint8_t failure = data[2];
     const std::string text(reinterpret_cast<const char*>(data) + 3, textLength);
@@ -248,10 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string loaded =
         original.empty() ? dosText(SettingsFile::defaultContent()) : original;
     check(readAll(file.settingsPath()) == loaded, "load leaves the file alone");
-    for (const settings::KeyDescription& d : settings::keyTable)
+    for (const settings::KeyDescription& d : settings::kKeyTable)
         check(withinRange(live, d), "loaded values lie within their bounds");
     std::string value;
-    if (file.findValue(key, value)) check(value.size() <= IniFile::valueLength, "value length");
+    if (file.findValue(key, value)) check(value.size() <= IniFile::kValueLength, "value length");
 
     const std::vector<std::string> before = pieces(textMode(loaded));
     size_t hit = 0;
@@ -275,9 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string line = before[hit].substr(0, before[hit].find('=') + 1);
     line +=
-        text.substr(0, text.find('\n')).substr(0, IniFile::rewrittenLineLength - 1 - line.size());
+        text.substr(0, text.find('\n')).substr(0, IniFile::kRewrittenLineLength - 1 - line.size());
     line += '\n';
-    check(line.size() <= IniFile::rewrittenLineLength, "the rewritten line fits");
+    check(line.size() <= IniFile::kRewrittenLineLength, "the rewritten line fits");
     std::string expected;
     for (size_t i = 0; i < before.size(); ++i) expected += i == hit ? line : before[i];
     check(textMode(after) == expected, "only the one value changed");
