@@ -24,8 +24,8 @@ std::vector<WorldPoint> framePoints() {
     for (int branch = 0; branch < 150; ++branch) {
         const WorldPoint onTrunk{0, 800 + branch / 3 * 62, 0};
         const int32_t length = 1200 - branch * 7;
-        const auto heading = static_cast<korvex::Angle>(turn(random));
-        const auto elevation = static_cast<korvex::Angle>(droop(random));
+        const auto heading = korvex::Angle(turn(random));
+        const auto elevation = korvex::Angle(droop(random));
         points.push_back(korvex::pointAlong(onTrunk, heading, elevation, length));
         points.push_back(korvex::pointAlong(onTrunk, heading, elevation, length * 3 / 4));
     }
@@ -52,7 +52,7 @@ void BM_ProjectFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.data());
         benchmark::ClobberMemory();
     }
-    state.counters["points"] = static_cast<double>(points.size());
+    state.counters["points"] = double(points.size());
     state.counters["visible"] = visible;
 }
 BENCHMARK(BM_ProjectFrame)->Unit(benchmark::kMicrosecond);

@@ -23,8 +23,7 @@ void BM_SceneFrame(benchmark::State& state) {
     device::GraphicsContext graphics;
     graphics.open(bgi::VGA, bgi::VGAMED);
     scene::loadScenePalette();
-    graphics.defineViewport(1, 0, 0, static_cast<int16_t>(bgi::getmaxx()),
-                            static_cast<int16_t>(bgi::getmaxy()));
+    graphics.defineViewport(1, 0, 0, int16_t(bgi::getmaxx()), int16_t(bgi::getmaxy()));
     graphics.enablePaging();
     graphics.resetPages();
     graphics.selectViewport(1);

@@ -29,20 +29,20 @@ struct WorldPoint {
 // The 64-bit product plus one half, shifted arithmetically: nearest value, ties
 // toward plus infinity; the low 32 bits are kept.
 constexpr Fixed fixedMul(Fixed a, Fixed b) {
-    const int64_t product = static_cast<int64_t>(a) * b + 32768;
-    return static_cast<Fixed>(product >> 16);
+    const int64_t product = int64_t(a) * b + 32768;
+    return Fixed(product >> 16);
 }
 
 // Exact: the fraction bits taken unsigned plus the integer bits taken signed.
 constexpr double fixedToDouble(Fixed f) {
-    const auto bits = static_cast<uint32_t>(f);
-    return static_cast<double>(bits & 0xFFFFu) / 65536.0 + static_cast<int16_t>(bits >> 16);
+    const auto bits = uint32_t(f);
+    return double(bits & 0xFFFFu) / 65536.0 + int16_t(bits >> 16);
 }
 
 // kept: one correction each way, no loop; 7200 gives 3600 and -3601 gives -1.
 constexpr Angle normalizeAngle(Angle a) {
-    if (a < 0) a = static_cast<Angle>(a + kFullTurn);
-    if (a >= kFullTurn) a = static_cast<Angle>(a - kFullTurn);
+    if (a < 0) a = Angle(a + kFullTurn);
+    if (a >= kFullTurn) a = Angle(a - kFullTurn);
     return a;
 }
 
@@ -52,7 +52,7 @@ constexpr int32_t truncToInt32(double v) {
     if (!(v == v)) return 0;
     if (v <= -2147483648.0) return INT32_MIN;
     if (v >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(v);
+    return int32_t(v);
 }
 
 namespace detail {
@@ -86,7 +86,7 @@ constexpr std::array<Fixed, 901> makeCosTable() {
     for (int i = 0; i <= 900; ++i) {
         const long double c =
             i <= 450 ? seriesCos(i * kRadiansPerTenth) : seriesSin((900 - i) * kRadiansPerTenth);
-        table[i] = static_cast<Fixed>(c * 65536.0L + 0.5L);
+        table[i] = Fixed(c * 65536.0L + 0.5L);
     }
     return table;
 }
@@ -106,8 +106,8 @@ struct CosSin {
 // outside its entries.
 constexpr CosSin sinCos(Angle a) {
     if (a < 0 || a > kFullTurn) {
-        a = static_cast<Angle>(a % kFullTurn);
-        if (a < 0) a = static_cast<Angle>(a + kFullTurn);
+        a = Angle(a % kFullTurn);
+        if (a < 0) a = Angle(a + kFullTurn);
     }
     const auto& t = cosTable;
     if (a <= 1800) {

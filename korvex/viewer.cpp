@@ -11,7 +11,7 @@ namespace {
 
 // atan2 in tenths of a degree lies within half a turn either way.
 Angle toAngle(double tenths) {
-    return static_cast<Angle>(truncToInt32(tenths));
+    return Angle(truncToInt32(tenths));
 }
 
 }  // namespace
@@ -108,8 +108,8 @@ void Viewer::setMagnification(int16_t m) {
     const double h = window.bottom + 1 - window.top;
     const double a = w / 8;
     const double b = h / 8;
-    halfWidth_ = static_cast<int16_t>(truncToInt32(w / 2));
-    halfHeight_ = static_cast<int16_t>(truncToInt32(h / 2));
+    halfWidth_ = int16_t(truncToInt32(w / 2));
+    halfHeight_ = int16_t(truncToInt32(h / 2));
 
     // The viewport's corners at depth `magnification`, seen through a unit lens.
     const double depth = magnification_;
@@ -125,18 +125,18 @@ void Viewer::setMagnification(int16_t m) {
     const double spanY = maxY - minY;
     const double ratio = a / b;
     const double s = ratio * spanX >= spanY ? spanX : spanY * b / a;
-    const double aspect = static_cast<double>(device::Aspect.yAspect) / device::Aspect.xAspect;
+    const double aspect = double(device::Aspect.yAspect) / device::Aspect.xAspect;
     scaleX_ = truncToInt32(w * aspect / s);
     scaleY_ = truncToInt32(ratio * h / s);
 }
 
 float Viewer::increaseMagnification(float f) {
-    setMagnification(static_cast<int16_t>(truncToInt32(magnification_ + f)));
+    setMagnification(int16_t(truncToInt32(magnification_ + f)));
     return magnification_;
 }
 
 float Viewer::decreaseMagnification(float f) {
-    setMagnification(static_cast<int16_t>(truncToInt32(magnification_ - f)));
+    setMagnification(int16_t(truncToInt32(magnification_ - f)));
     return magnification_;
 }
 

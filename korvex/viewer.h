@@ -118,8 +118,8 @@ inline uint8_t Viewer::projectPoint(const WorldPoint& p, ScreenPoint& out) const
     if (sx <= -1000 || sx >= 1000) return 0;
     const int32_t sy = wrapAdd(wrapMul(scaleY_, along(viewRows_[1])) / depth, halfHeight_);
     if (sy <= -1000 || sy >= 1000) return 0;
-    out.x = static_cast<int16_t>(sx);
-    out.y = static_cast<int16_t>(sy);
+    out.x = int16_t(sx);
+    out.y = int16_t(sy);
     out.visible = 1;
     return 1;
 }

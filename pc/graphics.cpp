@@ -388,7 +388,7 @@ void GraphicsLibrary::getPalette(bgi::palettetype* palette) {
     for (int i = 0; i <= bgi::MAXCOLORS; ++i) {
         dos::inportb(kInputStatus1);
         dos::outportb(kAttribute, uint8_t(i));
-        palette->colors[i] = static_cast<signed char>(dos::inportb(kAttributeRead) & 0x3F);
+        palette->colors[i] = int8_t(dos::inportb(kAttributeRead) & 0x3F);
     }
     dos::inportb(kInputStatus1);
     dos::outportb(kAttribute, attribute_index::kPaletteToDisplay);

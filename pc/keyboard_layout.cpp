@@ -141,12 +141,12 @@ constexpr NamedKey kNamedKeys[] = {
 bool equalsIgnoringCase(std::string_view text, const char* name) {
     size_t i = 0;
     for (; i < text.size() && name[i] != '\0'; ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != name[i]) return false;
+        if (std::toupper(uint8_t(text[i])) != name[i]) return false;
     return i == text.size() && name[i] == '\0';
 }
 
 uint8_t prefixFlag(char c) {
-    switch (std::toupper(static_cast<unsigned char>(c))) {
+    switch (std::toupper(uint8_t(c))) {
         case 'S':
             return shift::kLeftShift;
         case 'C':

@@ -17,12 +17,12 @@ void CameraMotion::startMove(bool updownEnabled) {
         kind = randomBelow(3);
     } while (kind == kTurnKind ? turnsInRow_ >= 2 : heightMovesInRow_ >= 2);
 
-    framesLeft_ = static_cast<int16_t>(50 + randomBelow(50));
+    framesLeft_ = int16_t(50 + randomBelow(50));
     if (kind == kTurnKind) {
         heightMovesInRow_ = 0;
         verticalDistance_ = 0;
-        framesLeft_ = static_cast<int16_t>(2 * framesLeft_);
-        turnAngle_ = static_cast<int16_t>(1000 + randomBelow(1600));  // always the same way
+        framesLeft_ = int16_t(2 * framesLeft_);
+        turnAngle_ = int16_t(1000 + randomBelow(1600));  // always the same way
         turnStep_ = turnAngle_ / framesLeft_;
         ++turnsInRow_;
     } else if (updownEnabled) {
@@ -45,16 +45,14 @@ void CameraMotion::step(bool updownEnabled, double orbitScale) {
     if (active_ == 0 || framesLeft_ == 0) return;
 
     // The sine through the table, scaled up by the frame count for precision.
-    const korvex::Fixed sine =
-        korvex::sinCos(static_cast<korvex::Angle>(korvex::truncToInt32(phase_))).sin;
+    const korvex::Fixed sine = korvex::sinCos(korvex::Angle(korvex::truncToInt32(phase_))).sin;
     const double s =
         korvex::fixedToDouble(korvex::fixedMul(framesLeft_ * korvex::kFixedOne, sine)) /
         framesLeft_;
     phase_ += phaseStep_;
 
     if (turnAngle_ != 0) {
-        const auto amount =
-            static_cast<korvex::Angle>(korvex::truncToInt32(s * turnStep_ * orbitScale));
+        const auto amount = korvex::Angle(korvex::truncToInt32(s * turnStep_ * orbitScale));
         viewer_.orbit(amount);
         viewer_.turn(amount);  // keeps facing the tree
     }
@@ -66,7 +64,7 @@ void CameraMotion::step(bool updownEnabled, double orbitScale) {
         } else if (verticalDistance_ < 0 && height + v < kLowestHeight) {
             stop();
         } else {
-            viewer_.raise(static_cast<int16_t>(korvex::truncToInt32(v)));
+            viewer_.raise(int16_t(korvex::truncToInt32(v)));
             viewer_.aim();
         }
     }

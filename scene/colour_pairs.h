@@ -30,8 +30,7 @@ constexpr std::array<ColourPair, kColourPairCount> makeColourPairs() {
                                                     {15, 2},  {15, 11}, {1, 0}, {1, 2},  {1, 11},
                                                     {1, 15},  {2, 0},   {2, 1}, {2, 11}, {2, 15}};
     std::array<ColourPair, kColourPairCount> pairs{};
-    for (int i = 0; i < kBulbPairCount; ++i)
-        pairs[i] = {bulbFirst[i / 16], static_cast<uint16_t>(i % 16)};
+    for (int i = 0; i < kBulbPairCount; ++i) pairs[i] = {bulbFirst[i / 16], uint16_t(i % 16)};
     for (int i = 0; i < kFlakePairCount; ++i) pairs[kBulbPairCount + i] = flakes[i];
     return pairs;
 }

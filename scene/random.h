@@ -10,7 +10,7 @@ namespace scene {
 // An integer from 0 to n - 1: rand() (0..32767) times n in 32 bits, divided by
 // 32768 with truncation. The product cannot leave 32 bits for any 16-bit n.
 inline int16_t randomBelow(int16_t n) {
-    return static_cast<int16_t>(static_cast<int32_t>(dos::rand()) * n / 32768);
+    return int16_t(int32_t(dos::rand()) * n / 32768);
 }
 
 }  // namespace scene

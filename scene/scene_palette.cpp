@@ -8,9 +8,9 @@ namespace scene {
 
 void loadScenePalette() {
     bgi::palettetype palette{};
-    palette.size = static_cast<unsigned char>(scenePalette.size());
+    palette.size = uint8_t(scenePalette.size());
     for (std::size_t i = 0; i < scenePalette.size(); ++i)
-        palette.colors[i] = static_cast<signed char>(scenePalette[i]);
+        palette.colors[i] = int8_t(scenePalette[i]);
     bgi::setallpalette(&palette);
 }
 

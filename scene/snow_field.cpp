@@ -18,7 +18,7 @@ constexpr int16_t kStartSpan = 15000;
 constexpr uint8_t kGreyBelow = 5;  // the last four frames on the ground are dark grey
 
 uint8_t randomFlakeColour() {
-    return static_cast<uint8_t>(kWhitePair + randomBelow(kFlakePairCount));
+    return uint8_t(kWhitePair + randomBelow(kFlakePairCount));
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ SnowField::SnowField(korvex::Viewer& viewer, device::GraphicsContext& graphics, 
     : viewer_(viewer),
       graphics_(graphics),
       capacity_(std::max(maxFlakes, kStartCount)),
-      flakes_(std::make_unique<Flake[]>(static_cast<size_t>(capacity_))) {
+      flakes_(std::make_unique<Flake[]>(size_t(capacity_))) {
     count_ = kStartCount;
     for (int i = 0; i < count_; ++i) spawnFlake(i);
 }
@@ -49,13 +49,13 @@ void SnowField::spawnFlake(int i) {
 }
 
 void SnowField::addFlakes() {
-    const int16_t added = std::min<int16_t>(kStep, static_cast<int16_t>(capacity_ - count_));
+    const int16_t added = std::min<int16_t>(kStep, int16_t(capacity_ - count_));
     for (int i = count_; i < count_ + added; ++i) spawnFlake(i);
-    count_ = static_cast<int16_t>(count_ + std::max<int16_t>(added, 0));
+    count_ = int16_t(count_ + std::max<int16_t>(added, 0));
 }
 
 void SnowField::removeFlakes() {
-    count_ = std::max<int16_t>(kStep, static_cast<int16_t>((count_ - 1) / kStep * kStep));
+    count_ = std::max<int16_t>(kStep, int16_t((count_ - 1) / kStep * kStep));
 }
 
 void SnowField::fall(int16_t speed) {
@@ -108,7 +108,7 @@ void SnowField::draw() {
         const Flake& f = flakes_[i];
         if (!f.screen[p].visible) continue;
         const ColourPair& pair = colourPairAt(f.colour);
-        plot(f, f.screen[p], static_cast<uint8_t>(pair.first), static_cast<uint8_t>(pair.second));
+        plot(f, f.screen[p], uint8_t(pair.first), uint8_t(pair.second));
     }
 }
 

@@ -15,13 +15,13 @@ using korvex::WorldPoint;
 namespace {
 
 Angle angleSum(int a, int b) {
-    return static_cast<Angle>(a + b);
+    return Angle(a + b);
 }
 
 void takePair(TreeSegment& segment, int pairIndex) {
     const ColourPair& pair = colourPairAt(pairIndex);
-    segment.armColour = static_cast<uint8_t>(pair.first);
-    segment.centreColour = static_cast<uint8_t>(pair.second);
+    segment.armColour = uint8_t(pair.first);
+    segment.centreColour = uint8_t(pair.second);
 }
 
 }  // namespace
@@ -31,13 +31,12 @@ Tree::Tree(korvex::Viewer& viewer, device::GraphicsContext& graphics, int16_t le
     setLevels(levels);
     // Bulbs that come into use before the next resetBlinking blink at once,
     // each on its own rhythm, without a random draw.
-    for (int j = 0; j < kMaxSegments; ++j)
-        segments_[j].blinkPeriod = static_cast<uint8_t>(20 + (j * 29) % 50);
+    for (int j = 0; j < kMaxSegments; ++j) segments_[j].blinkPeriod = uint8_t(20 + (j * 29) % 50);
 }
 
 void Tree::setLevels(int16_t levels) {
     levels = std::clamp(levels, kMinLevels, kMaxLevels);
-    segmentCount_ = static_cast<uint16_t>(levels * 3 + 1);
+    segmentCount_ = uint16_t(levels * 3 + 1);
 }
 
 void Tree::generate(int32_t x, int32_t y, int32_t z, int16_t starColourIndex, bool mono) {
@@ -56,10 +55,10 @@ void Tree::generate(int32_t x, int32_t y, int32_t z, int16_t starColourIndex, bo
     const double shortest = 0.02 * H;
     const double lengthScale = 0.35 * H;
     const double levelStep = (H - 0.03 * H - levelHeight) / L;
-    const auto heightJitter = static_cast<int16_t>(korvex::truncToInt32(0.2 * levelStep));
-    const int16_t headingJitter = static_cast<int16_t>(1200 * 0.08);  // 96
-    const auto pitchBase = static_cast<int16_t>(3100 + randomBelow(150));
-    const auto pitchJitter = static_cast<int16_t>(korvex::truncToInt32(pitchBase * 0.01));
+    const auto heightJitter = int16_t(korvex::truncToInt32(0.2 * levelStep));
+    const int16_t headingJitter = int16_t(1200 * 0.08);  // 96
+    const auto pitchBase = int16_t(3100 + randomBelow(150));
+    const auto pitchJitter = int16_t(korvex::truncToInt32(pitchBase * 0.01));
 
     int16_t pair = 0;
     if (mono) pair = randomBelow(kBulbPairCount);
@@ -71,8 +70,7 @@ void Tree::generate(int32_t x, int32_t y, int32_t z, int16_t starColourIndex, bo
         const WorldPoint onTrunk{x, korvex::truncToInt32(y + levelHeight + levelStep), z};
         vertices_[v].position = onTrunk;
 
-        Angle pitch = angleSum(pitchBase - pitchJitter,
-                               randomBelow(static_cast<int16_t>(2 * pitchJitter + 1)));
+        Angle pitch = angleSum(pitchBase - pitchJitter, randomBelow(int16_t(2 * pitchJitter + 1)));
         pitch = korvex::normalizeAngle(pitch);
         heading = korvex::normalizeAngle(heading);
 
@@ -83,21 +81,21 @@ void Tree::generate(int32_t x, int32_t y, int32_t z, int16_t starColourIndex, bo
 
         const int32_t lo = korvex::truncToInt32(0.2 * length);
         const int32_t hi = korvex::truncToInt32(length);
-        const int32_t distance = lo + randomBelow(static_cast<int16_t>(hi - lo));
+        const int32_t distance = lo + randomBelow(int16_t(hi - lo));
         vertices_[v + 2].position = korvex::pointAlong(onTrunk, heading, pitch, distance);
 
         TreeSegment& branch = segments_[j];
         branch.inner = v;
-        branch.outer = static_cast<uint16_t>(v + 1);
-        branch.bulb = static_cast<uint16_t>(v + 2);
-        v = static_cast<uint16_t>(v + 3);
+        branch.outer = uint16_t(v + 1);
+        branch.bulb = uint16_t(v + 2);
+        v = uint16_t(v + 3);
 
         if (!mono) pair = randomBelow(kBulbPairCount);
         takePair(branch, pair);
 
         if (++levelCounter == 3) {
             levelHeight = levelHeight + levelStep +
-                          (randomBelow(static_cast<int16_t>(2 * heightJitter + 1)) - heightJitter);
+                          (randomBelow(int16_t(2 * heightJitter + 1)) - heightJitter);
             if (levelHeight > H) levelHeight = H - heightJitter;
             levelCounter = 0;
             // The next level starts about halfway between two branches of this one.
@@ -128,8 +126,8 @@ void Tree::newLightColours(bool mono) {
         return;
     }
     for (unsigned j = 1; j < segmentCount_; ++j) {
-        segments_[j].armColour = static_cast<uint8_t>(1 + randomBelow(15));
-        segments_[j].centreColour = static_cast<uint8_t>(1 + randomBelow(15));
+        segments_[j].armColour = uint8_t(1 + randomBelow(15));
+        segments_[j].centreColour = uint8_t(1 + randomBelow(15));
     }
     monoPair_ = -1;
 }
@@ -141,7 +139,7 @@ void Tree::applyStarColour(int16_t starColourIndex) {
 void Tree::resetBlinking() {
     for (unsigned j = 1; j < segmentCount_; ++j) {
         TreeSegment& branch = segments_[j];
-        branch.blinkPeriod = static_cast<uint8_t>(20 + randomBelow(50));
+        branch.blinkPeriod = uint8_t(20 + randomBelow(50));
         branch.blinkCounter = 0;
         branch.lit = 1;
     }

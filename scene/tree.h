@@ -120,7 +120,7 @@ class Tree {
     int16_t height() const { return height_; }
     uint16_t segmentCount() const { return segmentCount_; }
     uint16_t vertexCount() const { return vertexCount_; }
-    int16_t levels() const { return static_cast<int16_t>((segmentCount_ - 1) / 3); }
+    int16_t levels() const { return int16_t((segmentCount_ - 1) / 3); }
     const TreeVertex& vertex(int i) const { return vertices_[i]; }
     const TreeSegment& segment(int i) const { return segments_[i]; }
     const ScreenBox& box() const { return box_; }

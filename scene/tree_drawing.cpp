@@ -30,8 +30,7 @@ int16_t Tree::project() {
 
 void Tree::plotStar(const ScreenPoint& top, uint8_t armColour, uint8_t centreColour) {
     const auto at = [&](int dx, int dy) {
-        device::plotMarker(static_cast<int16_t>(top.x + dx), static_cast<int16_t>(top.y + dy),
-                           armColour, centreColour);
+        device::plotMarker(int16_t(top.x + dx), int16_t(top.y + dy), armColour, centreColour);
     };
     at(1, 0);
     at(-1, -1);
@@ -68,7 +67,7 @@ void Tree::draw(const TreeLights& lights) {
         if (branch.lit == 1 && bulb.visible)
             device::plotMarker(bulb.x, bulb.y, branch.armColour, branch.centreColour);
         // The counters run whether the bulb is on screen or not.
-        branch.blinkCounter = static_cast<uint8_t>(branch.blinkCounter + 1);
+        branch.blinkCounter = uint8_t(branch.blinkCounter + 1);
         if (branch.blinkCounter == branch.blinkPeriod) {
             branch.blinkCounter = 0;
             branch.lit = branch.lit == 0 ? 1 : 0;

@@ -188,7 +188,7 @@ bool IniFile::readLong(SettingsKey key, int32_t& value) {
 bool IniFile::readInt(SettingsKey key, int16_t& value) {
     std::string text;
     if (!findValue(key, text)) return false;
-    value = static_cast<int16_t>(static_cast<uint16_t>(dos::atol(text.c_str())));
+    value = int16_t(uint16_t(dos::atol(text.c_str())));
     return true;
 }
 

@@ -238,7 +238,7 @@ constexpr bool fitsIn16Bits(const std::optional<Bounds>& bounds) {
 constexpr bool wellFormed(const std::array<KeyDescription, kSettingsKeyCount>& keys) {
     for (size_t i = 0; i < keys.size(); ++i) {
         const KeyDescription& d = keys[i];
-        if (static_cast<size_t>(d.key) != i || d.name.empty()) return false;
+        if (size_t(d.key) != i || d.name.empty()) return false;
         const bool usesLong = d.kind == KeyKind::Long;
         const bool usesInt = d.kind == KeyKind::Int || d.kind == KeyKind::YesNo;
         if ((d.longField != nullptr) != usesLong || (d.intField != nullptr) != usesInt)
@@ -257,7 +257,7 @@ constexpr bool wellFormed(const std::array<KeyDescription, kSettingsKeyCount>& k
 static_assert(detail::wellFormed(kKeyTable));
 
 constexpr const KeyDescription& describe(SettingsKey key) {
-    return kKeyTable[static_cast<size_t>(key)];
+    return kKeyTable[size_t(key)];
 }
 
 // The bounds load applies to a bounded key.

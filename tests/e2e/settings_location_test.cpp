@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LocationCase>& param) {
         std::string name;
         for (char ch : param.param.name)
-            if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+            if (std::isalnum(uint8_t(ch))) name += ch;
         return name;
     });
 

@@ -88,8 +88,8 @@ TEST(SinCos, FoldsEveryQuadrantOntoTheTable) {
 TEST(SinCos, BringsEveryOtherAngleIntoOneTurn) {
     for (int a = INT16_MIN; a <= INT16_MAX; ++a) {
         if (a >= 0 && a <= 3600) continue;
-        const CosSin r = korvex::sinCos(static_cast<Angle>(a));
-        const CosSin folded = korvex::sinCos(static_cast<Angle>(((a % 3600) + 3600) % 3600));
+        const CosSin r = korvex::sinCos(Angle(a));
+        const CosSin folded = korvex::sinCos(Angle(((a % 3600) + 3600) % 3600));
         ASSERT_EQ(r.cos, folded.cos) << a;
         ASSERT_EQ(r.sin, folded.sin) << a;
     }

@@ -30,8 +30,7 @@ class ViewerTest : public ::testing::Test {
         device::Aspect = savedAspect_;
     }
     static void setWindow(int width, int height) {
-        device::DrawWindow = {0, 0, static_cast<int16_t>(width - 1),
-                              static_cast<int16_t>(height - 1)};
+        device::DrawWindow = {0, 0, int16_t(width - 1), int16_t(height - 1)};
     }
 
   private:

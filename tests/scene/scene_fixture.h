@@ -24,8 +24,7 @@ class SceneTest : public ::testing::Test, protected test_support::TestMachine<> 
     SceneTest() {
         graphics.open(bgi::VGA, bgi::VGAMED);
         scene::loadScenePalette();
-        graphics.defineViewport(1, 0, 0, static_cast<int16_t>(bgi::getmaxx()),
-                                static_cast<int16_t>(bgi::getmaxy()));
+        graphics.defineViewport(1, 0, 0, int16_t(bgi::getmaxx()), int16_t(bgi::getmaxy()));
         graphics.enablePaging();
         graphics.resetPages();
         graphics.selectViewport(1);

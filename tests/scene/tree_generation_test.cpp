@@ -147,20 +147,19 @@ TEST_F(TreeTest, FirstBranchFollowsTheDrawsInOrder) {
     dos::srand(99);
     const int16_t pitchBase = 3100 + scene::randomBelow(150);
     const int16_t heading = scene::randomBelow(3600);
-    const int16_t pitchJitter = static_cast<int16_t>(pitchBase * 0.01);
+    const int16_t pitchJitter = int16_t(pitchBase * 0.01);
     const int16_t pitch =
         int16_t(pitchBase - pitchJitter + scene::randomBelow(int16_t(2 * pitchJitter + 1)));
     const double length = 0.85 * ((1 - 0.2) * 1400 + 80);
-    const int32_t lo = static_cast<int32_t>(0.2 * length);
-    const int32_t hi = static_cast<int32_t>(length);
-    const int32_t distance = lo + scene::randomBelow(static_cast<int16_t>(hi - lo));
+    const int32_t lo = int32_t(0.2 * length);
+    const int32_t hi = int32_t(length);
+    const int32_t distance = lo + scene::randomBelow(int16_t(hi - lo));
     const int16_t pair = scene::randomBelow(112);
 
     dos::srand(99);
     Tree& t = makeTree(20);
     const korvex::WorldPoint onTrunk{0, 954, 0};
-    EXPECT_EQ(t.vertex(3).position,
-              korvex::pointAlong(onTrunk, heading, pitch, static_cast<int32_t>(length)));
+    EXPECT_EQ(t.vertex(3).position, korvex::pointAlong(onTrunk, heading, pitch, int32_t(length)));
     EXPECT_EQ(t.vertex(4).position, korvex::pointAlong(onTrunk, heading, pitch, distance));
     EXPECT_EQ(t.segment(1).armColour, scene::colourPairs[pair].first);
     EXPECT_EQ(t.segment(1).centreColour, scene::colourPairs[pair].second);

@@ -49,7 +49,7 @@ TEST(Settings, KeyTableNamesEveryKeyInIndexOrder) {
     EXPECT_EQ(keyName(SettingsKey::password_beep), "password_beep");
     EXPECT_EQ(keyName(SettingsKey::command_line), "command_line");
     EXPECT_EQ(keyName(SettingsKey::running), "running");
-    EXPECT_EQ(static_cast<int>(SettingsKey::running), kSettingsKeyCount - 1);
+    EXPECT_EQ(int(SettingsKey::running), kSettingsKeyCount - 1);
 }
 
 }  // namespace

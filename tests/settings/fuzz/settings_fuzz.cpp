@@ -218,7 +218,7 @@ bool withinRange(const Settings& s, const settings::KeyDescription& d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
-    const auto key = static_cast<SettingsKey>(data[0] % settings::kSettingsKeyCount);
+    const auto key = SettingsKey(data[0] % settings::kSettingsKeyCount);
     const size_t textLength = std::min<size_t>(data[1] % 80, size - 3);
     const uint8_t failure = data[2];
     const std::string text(reinterpret_cast<const char*>(data) + 3, textLength);
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Settings snapshot;
     SettingsFile file(program, live, snapshot);
     injection = Injection{};
-    injection.call = static_cast<Injection::Call>(failure & 3);
+    injection.call = Injection::Call(failure & 3);
     injection.failAt = (failure >> 2) & 7;
     if (failure & 0x80) {
         createDefaultFile(file, (failure & 0x40) != 0);
