@@ -66,7 +66,7 @@ struct KeyCommand {
 
 // Keys without a character, as key words with no shift key held.
 constexpr KeyCommand kKeyCommands[] = {
-    {0x011B, command::quitProgram},      // ESC
+    {bios::kEscapeKeyWord, command::quitProgram},
     {0x3B00, command::helpWindow},       // F1
     {0x3D00, command::lookDown},         // F3
     {0x3E00, command::lookUp},           // F4

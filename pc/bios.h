@@ -22,6 +22,9 @@ namespace bios {
 inline constexpr uint16_t kCarryFlag = 0x0001;
 inline constexpr uint16_t kZeroFlag = 0x0040;
 
+// The key word interrupt 16h gives for ESC (scan code 01h, character 1Bh).
+inline constexpr uint16_t kEscapeKeyWord = 0x011B;
+
 struct Registers {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
     uint16_t flags = 0;

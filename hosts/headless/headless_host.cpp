@@ -7,13 +7,13 @@
 #include <string>
 
 #include "hosts/headless/snapshot.h"
+#include "pc/bios.h"
 #include "pc/machine.h"
 
 namespace hosts {
 
 namespace {
 
-constexpr uint16_t kEscapeKeyWord = 0x011B;
 // Where the clock stands when the run starts, whatever the real time, so that
 // every run reads the same clock: 24 December 2025, 20:00.
 constexpr pc::CalendarDay kStartDate{2025, 12, 24};
@@ -86,7 +86,7 @@ void HeadlessHost::runFrame() {
     frameKeys_.runUpTo(frame_, [&](size_t i) { pressKey(options_.keys[i]); });
     if (options_.lastFrame && frame_ >= *options_.lastFrame) {
         m.keyboard.setShiftFlags(0);
-        m.keyboard.press(kEscapeKeyWord);
+        m.keyboard.press(bios::kEscapeKeyWord);
     }
     mouse_.runUpTo(frame_, [&](size_t i) {
         const ScriptedMouse& mouse = options_.mouse[i];

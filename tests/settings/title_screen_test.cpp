@@ -25,7 +25,7 @@ constexpr int kScreenHeight = 480;
 constexpr double kMillisPerTick = 65536.0 * 1000.0 / 1193182.0;
 
 constexpr uint16_t kSpace = 0x3920;
-constexpr uint16_t kEscape = 0x011B;
+constexpr uint16_t kEscape = bios::kEscapeKeyWord;
 constexpr uint16_t kF1 = 0x3B00;
 
 // The bare host's clock, with a look at the machine at every reading: the
