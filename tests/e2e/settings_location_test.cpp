@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -24,17 +25,12 @@ namespace fs = std::filesystem;
 // Every folder of a case lives under one root; names below are relative to it.
 class LocationRoot {
   public:
-    LocationRoot() {
-        std::string pattern = (fs::temp_directory_path() / "yulemere-where-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-        path_ = pattern;
-        ::chmod(path_.c_str(), 0755);
-    }
+    LocationRoot() { ::chmod(path_.c_str(), 0755); }
+    // Folders a case closed are opened again, so that the whole root goes.
     ~LocationRoot() {
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
             if (entry.is_directory(ignored)) ::chmod(entry.path().c_str(), 0755);
-        fs::remove_all(path_, ignored);
     }
     LocationRoot(const LocationRoot&) = delete;
     LocationRoot& operator=(const LocationRoot&) = delete;
@@ -61,7 +57,8 @@ class LocationRoot {
     }
 
   private:
-    fs::path path_;
+    test_support::TempDir dir_{"yulemere-where-"};
+    const fs::path& path_ = dir_.path();
 };
 
 enum class Program {
