@@ -105,6 +105,8 @@ void handleCommand(Command command, LoopFlags& loop) {
             }
             break;
         case command::snowFaster:
+            // kept: the check is one below the limit and the step is 10, so
+            // the speed can pass 320; the next run's load bounds it
             if (s.snow_speed + 1 < kFastestSnow)
                 s.snow_speed = int16_t(s.snow_speed + kSnowSpeedStep);
             else

@@ -43,6 +43,7 @@ constexpr Switch kSwitches[] = {
 
 bool matches(const char* argument, const char* name) {
     if (std::strcmp(name, "-TEST") == 0) return std::strcmp(argument, name) == 0;
+    // kept: two characters decide, so -TEST and -TEST1 also count as -T
     return std::strncmp(argument, name, 2) == 0;
 }
 

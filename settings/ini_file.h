@@ -68,7 +68,7 @@ class IniFile {
     // Remembers the values as loaded, for save to compare against.
     virtual void takeSnapshot() = 0;
 
-    // Keeps the file open across lookups. The file is never rewound inside a
+    // Keeps the file open across lookups. kept: the file is never rewound inside a
     // batch: keys must be asked for in the order in which they stand in it.
     bool beginBatch();
     void endBatch();
@@ -91,7 +91,7 @@ class IniFile {
 
     // Replaces the value of the first key line for key by text, through a
     // temporary file, which then takes the settings file's place in one step.
-    // A key the file lacks is never added: the file stays as it was. True when
+    // kept: a key the file lacks is never added: the file stays as it was. True when
     // the settings file was replaced; on any failure it is left as it was.
     // Temporary files that runs which have ended left behind are removed.
     bool updateKey(SettingsKey key, std::string_view text);

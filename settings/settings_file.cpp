@@ -88,7 +88,7 @@ bool SettingsFile::load() {
         }
     }
 
-    // Before bounding, so that a value that had to be bounded counts as changed
+    // kept: before bounding, so that a value that had to be bounded counts as changed
     // and the next save writes the bounded value back.
     takeSnapshot();
 
