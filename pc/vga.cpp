@@ -38,12 +38,14 @@ constexpr std::array<uint8_t, attribute_index::kPaletteCount> kDefaultPalette = 
 
 #ifdef YULEMERE_X86
 // Sixteen decoded pixels at a time: one byte lookup per channel, then interleaved.
+using ColourLanes = std::array<std::array<uint8_t, 16>, 4>;
+
 __attribute__((target("ssse3"))) void convertSsse3(const uint8_t* src, uint32_t* dst,
-                                                   uint32_t count, const uint8_t (*lanes)[16]) {
-    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[0]));
-    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[1]));
-    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[2]));
-    const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[3]));
+                                                   uint32_t count, const ColourLanes& lanes) {
+    const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[0].data()));
+    const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[1].data()));
+    const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[2].data()));
+    const __m128i ta = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[3].data()));
     for (uint32_t i = 0; i < count; i += 16) {
         __m128i idx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         __m128i b = _mm_shuffle_epi8(tb, idx), g = _mm_shuffle_epi8(tg, idx);
@@ -57,14 +59,37 @@ __attribute__((target("ssse3"))) void convertSsse3(const uint8_t* src, uint32_t*
         _mm_storeu_si128(d + 3, _mm_unpackhi_epi16(bgHi, raHi));
     }
 }
+
+// Eight pixels from their colour numbers (one a byte).
+__attribute__((target("ssse3"))) void convertEightSsse3(uint64_t indices, uint32_t* dst,
+                                                        const ColourLanes& lanes) {
+    const __m128i idx = _mm_cvtsi64_si128(int64_t(indices));
+    __m128i lane[4];
+    for (size_t b = 0; b < 4; ++b)
+        lane[b] = _mm_shuffle_epi8(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[b].data())), idx);
+    const __m128i bg = _mm_unpacklo_epi8(lane[0], lane[1]);
+    const __m128i ra = _mm_unpacklo_epi8(lane[2], lane[3]);
+    auto* d = reinterpret_cast<__m128i*>(dst);
+    _mm_storeu_si128(d, _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(d + 1, _mm_unpackhi_epi16(bg, ra));
+}
 #endif
+
+// Bits [first, first + count) of a word; count from 1 to 64 - first.
+uint64_t bitRun(uint32_t first, uint32_t count) {
+    return (count == 64 ? ~uint64_t(0) : ((uint64_t(1) << count) - 1)) << first;
+}
 
 }  // namespace
 
 const std::array<uint64_t, 256> Vga::kSpread = makeSpread();
 
 Vga::Vga()
-    : planes_(kPlaneSize, 0), shadow_(size_t(kPlaneSize) * 8, 0), stale_(kPlaneSize / 64, 0) {
+    : planes_(kPlaneSize, 0),
+      shadow_(size_t(kPlaneSize) * 8, 0),
+      stale_(kPlaneSize / 64, 0),
+      written_(kPlaneSize / 64, 0) {
     setMode(VideoMode::Text);
 }
 
@@ -84,6 +109,7 @@ void Vga::setMode(VideoMode mode) {
     std::fill(planes_.begin(), planes_.end(), 0u);
     std::fill(shadow_.begin(), shadow_.end(), uint8_t(0));
     std::fill(stale_.begin(), stale_.end(), uint64_t(0));
+    std::fill(written_.begin(), written_.end(), ~uint64_t(0));  // all of memory was cleared
     latches_ = 0;
     gc_.fill(0);
     seq_.fill(0);
@@ -201,7 +227,7 @@ void Vga::writeMemoryString(uint16_t offset, uint8_t value, uint32_t count) {
             for (uint32_t i = 0; i < run; ++i)
                 plane[i] = (plane[i] & ~mapMask_) | (data & mapMask_);
         }
-        markStaleRange(offset, run);
+        markWrittenRange(offset, run);
         count -= run;
         offset = uint16_t(offset + run);
     }
@@ -213,18 +239,39 @@ uint32_t Vga::dacColour(uint8_t index) const {
 }
 
 void Vga::recomputeShownColours() {
-    for (int i = 0; i < attribute_index::kPaletteCount; ++i)
+    for (int i = 0; i < attribute_index::kPaletteCount; ++i) {
         shownColours_[i] = dacColour(attr_[i] & 0x3F);
+        for (size_t b = 0; b < 4; ++b)
+            colourLanes_[b][size_t(i)] = uint8_t(shownColours_[i] >> (8 * b));
+    }
 }
 
 // Offsets [offset, offset + count) within one 64 KiB window, a block at a time.
-void Vga::markStaleRange(uint32_t offset, uint32_t count) {
+void Vga::markWrittenRange(uint32_t offset, uint32_t count) {
     while (count > 0) {
         const uint32_t first = offset & 63;
         const uint32_t span = std::min(64 - first, count);
-        stale_[offset >> 6] |= (span == 64 ? ~uint64_t(0) : ((uint64_t(1) << span) - 1)) << first;
+        const uint64_t bits = bitRun(first, span);
+        stale_[offset >> 6] |= bits;
+        written_[offset >> 6] |= bits;
         offset += span;
         count -= span;
+    }
+}
+
+void Vga::takeWrites(uint16_t start, uint32_t count, uint64_t* bits) {
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t offset = (start + done) & 0xFFFF;
+        const uint32_t first = offset & 63;
+        const uint32_t span = std::min({64 - first, count - done, kPlaneSize - offset});
+        uint64_t& marks = written_[offset >> 6];
+        const uint64_t taken = marks & bitRun(first, span);
+        marks &= ~taken;
+        // Into bits [done, done + span) of the caller's words.
+        const uint64_t moved = taken >> first;
+        bits[done >> 6] |= moved << (done & 63);
+        if ((done & 63) + span > 64) bits[(done >> 6) + 1] |= moved >> (64 - (done & 63));
+        done += span;
     }
 }
 
@@ -235,7 +282,7 @@ void Vga::refreshShadow(uint32_t start, uint32_t count) const {
         // The part of this 64-offset block that lies in the range.
         const uint32_t first = offset & 63;
         const uint32_t span = std::min(64 - first, count - done);
-        uint64_t inRange = (span == 64 ? ~uint64_t(0) : ((uint64_t(1) << span) - 1)) << first;
+        const uint64_t inRange = bitRun(first, span);
         uint64_t bits = stale_[block] & inRange;
         stale_[block] &= ~bits;
         while (bits) {
@@ -246,6 +293,17 @@ void Vga::refreshShadow(uint32_t start, uint32_t count) const {
         }
         done += span;
     }
+}
+
+void Vga::renderByte(uint16_t offset, uint32_t* out) const {
+    const uint64_t indices = decodedPixels(planes_[offset]);
+#ifdef YULEMERE_X86
+    if (__builtin_cpu_supports("ssse3")) {
+        convertEightSsse3(indices, out, colourLanes_);
+        return;
+    }
+#endif
+    for (int p = 0; p < 8; ++p) out[p] = shownColours_[(indices >> (8 * p)) & 0x0F];
 }
 
 void Vga::renderPage(uint16_t pageStart, uint32_t* out) const {
@@ -259,13 +317,9 @@ void Vga::renderPage(uint16_t pageStart, uint32_t* out) const {
     refreshShadow(start, bytes);
 #ifdef YULEMERE_X86
     if (__builtin_cpu_supports("ssse3")) {
-        // Four 16-entry tables, one per byte of a 0xAARRGGBB pixel.
-        alignas(16) uint8_t lanes[4][16];
-        for (int c = 0; c < 16; ++c)
-            for (int b = 0; b < 4; ++b) lanes[b][c] = uint8_t(shownColours_[c] >> (8 * b));
         auto convert = [&](const uint8_t* src, uint32_t* dst, uint32_t count) {
             const uint32_t whole = count & ~15u;  // a wrapping page may end mid-block
-            convertSsse3(src, dst, whole, lanes);
+            convertSsse3(src, dst, whole, colourLanes_);
             for (uint32_t i = whole; i < count; ++i) dst[i] = shownColours_[src[i]];
         };
         // The display address wraps at 64 KiB, as the CRTC's counter does.

@@ -8,9 +8,11 @@
 // one 32-bit word (plane p in bits 8p..8p+7), so a CPU write is a handful of
 // word operations. Whatever a register write implies for the write path is
 // derived at the register write, never per memory access. A shadow of
-// decoded 4-bit pixels makes turning the shown page into RGB pixels a table
+// decoded 4-bit pixels makes turning a whole page into RGB pixels a table
 // lookup per pixel; a write only marks its offset stale, and the stale
-// offsets of the shown page are decoded again when it is turned into pixels.
+// offsets of the page are decoded again when it is turned into pixels.
+// A write also marks its offset as written until a display takes the mark
+// (takeWrites), so that a display follows the page by what changed.
 #pragma once
 
 #include <array>
@@ -74,6 +76,25 @@ class Vga {
     // The 16 attribute colours as shown: palette register, then DAC.
     const std::array<uint32_t, 16>& shownColours() const { return shownColours_; }
 
+    // --- following the display, by what was written (see ShownPicture) -----
+    // The four plane bytes at offset, plane p in bits 8p..8p+7.
+    uint32_t planeWord(uint16_t offset) const { return planes_[offset]; }
+    // All kPlaneSize plane words, by offset.
+    const uint32_t* planeWords() const { return planes_.data(); }
+    // The eight pixels the plane word at offset shows, 0xAARRGGBB.
+    void renderByte(uint16_t offset, uint32_t* out) const;
+    // Colour numbers of the eight pixels a plane word shows, one a byte,
+    // the leftmost pixel in the lowest.
+    static uint64_t decodedPixels(uint32_t word) {
+        return kSpread[word & 0xFF] | kSpread[(word >> 8) & 0xFF] << 1 |
+               kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
+    }
+    // ORs into bits the marks of the offsets written since they were last
+    // taken, among count offsets from start (wrapping at 64 KiB): bit i for
+    // offset start + i. The marks taken are cleared. A mode set marks every
+    // offset.
+    void takeWrites(uint16_t start, uint32_t count, uint64_t* bits);
+
     // --- direct inspection for tests and snapshots -------------------------
     uint8_t planeByte(int plane, uint16_t offset) const {
         return uint8_t(planes_[offset] >> (8 * plane));
@@ -124,12 +145,12 @@ class Vga {
     [[gnu::cold, gnu::noinline]] void recordWrite(uint16_t offset) {
         trace_->push_back({offset, uint8_t(bitMask_)});
     }
-    static uint64_t decodedPixels(uint32_t word) {
-        return kSpread[word & 0xFF] | kSpread[(word >> 8) & 0xFF] << 1 |
-               kSpread[(word >> 16) & 0xFF] << 2 | kSpread[word >> 24] << 3;
+    void markWritten(uint16_t offset) {
+        const uint64_t bit = uint64_t(1) << (offset & 63);
+        stale_[offset >> 6] |= bit;
+        written_[offset >> 6] |= bit;
     }
-    void markStale(uint16_t offset) { stale_[offset >> 6] |= uint64_t(1) << (offset & 63); }
-    void markStaleRange(uint32_t offset, uint32_t count);
+    void markWrittenRange(uint32_t offset, uint32_t count);
     // Decodes the stale offsets among count offsets from start (wrapping at 64 KiB).
     void refreshShadow(uint32_t start, uint32_t count) const;
     // kSpread[b]: byte j holds bit (7 - j) of b, the pixel order of a display byte.
@@ -143,6 +164,7 @@ class Vga {
     std::vector<uint32_t> planes_;         // kPlaneSize words, 4 planes each
     mutable std::vector<uint8_t> shadow_;  // kPlaneSize * 8 decoded pixels
     mutable std::vector<uint64_t> stale_;  // a bit per offset whose shadow is out of date
+    std::vector<uint64_t> written_;        // a bit per offset written since takeWrites
     uint32_t latches_ = 0;
 
     // The registers of the write path are held in 32-bit words: a store of a
@@ -184,6 +206,9 @@ class Vga {
     uint32_t setResetOnly_ = 0;  // a flag, held as a word like the registers
 
     std::array<uint32_t, attribute_index::kPaletteCount> shownColours_{};
+    // The shown colours as four tables of 16 bytes, one per byte of a pixel,
+    // for a lookup of 16 pixels at a time.
+    alignas(16) std::array<std::array<uint8_t, attribute_index::kPaletteCount>, 4> colourLanes_{};
 
     std::vector<MemoryWrite>* trace_ = nullptr;
 };
@@ -325,7 +350,7 @@ inline void Vga::writeMemory(uint16_t offset, uint8_t value) {
     const uint32_t old = planes_[offset];
     const uint32_t word = (old & ~mapMask_) | (data & mapMask_);
     planes_[offset] = word;
-    markStale(offset);
+    markWritten(offset);
 }
 
 }  // namespace pc

@@ -34,14 +34,18 @@ std::vector<int> firstShowing(int pageSize, int pictureSize) {
 }
 
 #ifdef YULEMERE_X86
+// Blocks of four picture pixels, into lines lines of pitch pixels from out
+// on, a line at a time so that each line's cache lines fill in turn.
 __attribute__((target("ssse3"))) void spreadShuffled(const uint32_t* source, const int* starts,
                                                      const std::array<uint8_t, 16>* orders,
-                                                     int blocks, uint32_t* out) {
-    for (int b = 0; b < blocks; ++b) {
-        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + starts[b]));
-        __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(orders[b].data()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * b), _mm_shuffle_epi8(four, order));
-    }
+                                                     int blocks, uint32_t* out, int lines,
+                                                     size_t pitch) {
+    for (int line = 0; line < lines; ++line, out += pitch)
+        for (int b = 0; b < blocks; ++b) {
+            __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + starts[b]));
+            __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(orders[b].data()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * b), _mm_shuffle_epi8(four, order));
+        }
 }
 #endif
 
@@ -80,18 +84,7 @@ void PictureScaler::configure(int pageWidth, int pageHeight, PictureRect picture
 
 void PictureScaler::spreadLine(const uint32_t* source, int from, int to, uint32_t* out) const {
     int x = from;
-#ifdef YULEMERE_X86
-    if (shuffled_) {
-        int first = from / 4, end = std::min((to + 3) / 4, int(blockStart_.size()));
-        if (first < end) {
-            spreadShuffled(source, &blockStart_[size_t(first)], &blockOrder_[size_t(first)],
-                           end - first, out + 4 * first);
-            x = std::max(x, 4 * end);
-        }
-    }
-#endif
-    if (x >= to) return;
-    // What is left, one picture pixel at a time.
+    // One picture pixel at a time.
     int column =
         int(std::upper_bound(firstColumn_.begin(), firstColumn_.end(), x) - firstColumn_.begin()) -
         1;
@@ -101,35 +94,44 @@ void PictureScaler::spreadLine(const uint32_t* source, int from, int to, uint32_
     }
 }
 
-void PictureScaler::spreadColumns(const uint32_t* page, int y, int from, int to, uint32_t* surface,
-                                  int pitch) const {
-    int first = firstRow_[size_t(y)], left = firstColumn_[size_t(from)];
-    int right = firstColumn_[size_t(to)];
-    if (first == firstRow_[size_t(y) + 1] || left == right) return;
-    uint32_t* row = surface + size_t(picture_.y + first) * size_t(pitch) + size_t(picture_.x);
-    spreadLine(page + size_t(y) * size_t(pageWidth_), left, right, row);
-}
-
-void PictureScaler::copyDown(int y, int from, int to, uint32_t* surface, int pitch) const {
-    int first = firstRow_[size_t(y)], end = firstRow_[size_t(y) + 1];
-    int left = firstColumn_[size_t(from)], right = firstColumn_[size_t(to)];
-    const uint32_t* row =
-        surface + size_t(picture_.y + first) * size_t(pitch) + size_t(picture_.x + left);
-    const size_t bytes = size_t(right - left) * sizeof(uint32_t);
-    for (int line = first + 1; line < end; ++line)
-        std::memcpy(surface + size_t(picture_.y + line) * size_t(pitch) + size_t(picture_.x + left),
-                    row, bytes);
-}
-
 void PictureScaler::scaleLine(const uint32_t* page, int y, int from, int to, uint32_t* surface,
                               int pitch) const {
-    spreadColumns(page, y, from, to, surface, pitch);
-    copyDown(y, from, to, surface, pitch);
+    const int first = firstRow_[size_t(y)], end = firstRow_[size_t(y) + 1];
+    int left = firstColumn_[size_t(from)];
+    const int right = firstColumn_[size_t(to)];
+    if (first == end || left == right) return;
+    const uint32_t* source = page + size_t(y) * size_t(pageWidth_);
+    uint32_t* row = surface + size_t(picture_.y + first) * size_t(pitch) + size_t(picture_.x);
+#ifdef YULEMERE_X86
+    if (shuffled_) {
+        // Each block of four picture pixels stored into every line that shows the page line.
+        const int firstBlock = left / 4;
+        const int endBlock = std::min((right + 3) / 4, int(blockStart_.size()));
+        if (firstBlock < endBlock) {
+            spreadShuffled(source, &blockStart_[size_t(firstBlock)],
+                           &blockOrder_[size_t(firstBlock)], endBlock - firstBlock,
+                           row + 4 * firstBlock, end - first, size_t(pitch));
+            left = std::max(left, 4 * endBlock);
+        }
+        if (left >= right) return;
+    }
+#endif
+    spreadLine(source, left, right, row);
+    const size_t bytes = size_t(right - left) * sizeof(uint32_t);
+    for (int line = 1; line < end - first; ++line)
+        std::memcpy(row + size_t(line) * size_t(pitch) + size_t(left), row + size_t(left), bytes);
 }
 
 void PictureScaler::scaleLines(const uint32_t* page, int from, int to, uint32_t* surface,
                                int pitch) const {
     for (int y = from; y < to; ++y) scaleLine(page, y, 0, pageWidth_, surface, pitch);
+}
+
+void PictureScaler::scaleChanges(const pc::PageChanges& changes, const uint32_t* page,
+                                 uint32_t* surface, int pitch) const {
+    changes.forEachRun([&](int y, int first, int end) {
+        scaleLine(page, y, first * 8, std::min(end * 8, pageWidth_), surface, pitch);
+    });
 }
 
 }  // namespace hosts

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/page_changes.h"
+
 namespace hosts {
 
 struct PictureRect {
@@ -33,21 +35,19 @@ class PictureScaler {
     int firstColumn(int pageColumn) const { return firstColumn_[std::size_t(pageColumn)]; }
 
     // Writes columns [from, to) of page line y into a 32-bit surface (pitch
-    // in pixels) at the picture rectangle. page: pageWidth x pageHeight,
-    // 0xAARRGGBB.
+    // in pixels) at the picture rectangle, in every picture line that shows
+    // it; may write a few more picture pixels around them, from the same
+    // page line. page: pageWidth x pageHeight, 0xAARRGGBB.
     void scaleLine(const uint32_t* page, int y, int from, int to, uint32_t* surface,
                    int pitch) const;
-    // The same in two steps, so that several pieces of a line take one copy:
-    // the first picture line of page line y, then its copies below it.
-    void spreadColumns(const uint32_t* page, int y, int from, int to, uint32_t* surface,
-                       int pitch) const;
-    void copyDown(int y, int from, int to, uint32_t* surface, int pitch) const;
     // Whole lines [from, to).
     void scaleLines(const uint32_t* page, int from, int to, uint32_t* surface, int pitch) const;
+    // The changed bytes of the page (eight pixels each), or all of it.
+    void scaleChanges(const pc::PageChanges& changes, const uint32_t* page, uint32_t* surface,
+                      int pitch) const;
 
   private:
-    // Picture columns [from, to) of one line; may write a few more around
-    // them, from the same page line.
+    // Picture columns [from, to) of one line, a pixel at a time.
     void spreadLine(const uint32_t* source, int from, int to, uint32_t* out) const;
 
     PictureRect picture_;

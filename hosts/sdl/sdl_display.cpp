@@ -1,10 +1,8 @@
 #include "hosts/sdl/sdl_display.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "hosts/sdl/first_window_size.h"
 #include "hosts/sdl/video_start.h"
@@ -50,9 +48,7 @@ bool SdlDisplay::open(std::string& why) {
     // The program never shows the mouse pointer; another program's window
     // keeps its own (the root window's would stay hidden after the run).
     if (!inForeignWindow()) SDL_ShowCursor(SDL_DISABLE);
-    page_.assign(size_t(pc::Vga::kWidth) * 480, 0);
-    shownPage_.assign(page_.size(), 0);
-    shownHeight_ = -1;
+    shownLines_ = -1;
     redrawAll_ = true;
     return true;
 }
@@ -167,45 +163,29 @@ PictureRect SdlDisplay::pictureInWindow() const {
     return pictureRect(windowWidth, windowHeight);
 }
 
-// The shown page as pixels, and where it differs from the one on screen.
-void SdlDisplay::renderPage(const pc::Vga& vga, int height) {
-    if (height > 0) vga.renderShownPage(page_.data());
-    if (height != shownHeight_)
-        changes_.all(pc::Vga::kWidth, height);
-    else
-        changes_.compare(page_.data(), shownPage_.data(), pc::Vga::kWidth, height);
-}
-
-void SdlDisplay::present(const pc::Vga& vga) {
-    if (!window_) return;
-    int height = vga.height();
-    renderPage(vga, height);
-    bool changed = height != shownHeight_ || changes_.any();
+void SdlDisplay::present(pc::Vga& vga) {
+    if (!window_ || !visible_) return;
+    const pc::PageChanges& changes = picture_.update(vga);
+    if (picture_.lines() != shownLines_) redrawAll_ = true;
     if (renderer_)
-        presentToRenderer(height, changed);
+        presentToRenderer(changes);
     else
-        presentToSurface(height, changed);
-    if (changed) {
-        std::swap(page_, shownPage_);
-        shownHeight_ = height;
-    }
+        presentToSurface(changes);
+    shownLines_ = picture_.lines();
 }
 
-void SdlDisplay::presentToSurface(int height, bool changed) {
+void SdlDisplay::presentToSurface(const pc::PageChanges& changes) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
+    const int lines = picture_.lines();
     PictureRect picture = pictureRect(surface->w, surface->h);
-    if (height != shownHeight_ || !(scaler_.picture() == picture) || scaler_.pageHeight() != height)
-        redrawAll_ = true;
-    if (!changed && !redrawAll_) {
+    if (!(scaler_.picture() == picture) || scaler_.pageHeight() != lines) redrawAll_ = true;
+    if (!changes.any() && !redrawAll_) {
         if (exposed_) SDL_UpdateWindowSurface(window_);
         exposed_ = false;
         return;
     }
-    if (redrawAll_) {
-        scaler_.configure(pc::Vga::kWidth, height, picture);
-        changes_.all(pc::Vga::kWidth, height);
-    }
+    if (redrawAll_) scaler_.configure(pc::Vga::kWidth, lines, picture);
 
     const SDL_PixelFormat* format = surface->format;
     bool direct = format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 &&
@@ -221,55 +201,68 @@ void SdlDisplay::presentToSurface(int height, bool changed) {
         target = staging_;
     }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    if (redrawAll_) SDL_FillRect(target, nullptr, 0);
-    // Each run of changed pieces of each changed line.
     uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
     const int pitch = target->pitch / 4;
-    auto column = [](int piece) { return std::min(piece * PageChanges::kPiece, pc::Vga::kWidth); };
-    for (int y = changes_.top(); y < changes_.bottom(); ++y) {
-        uint64_t pieces = changes_.line(y);
-        if (pieces == 0) continue;
-        const int left = std::countr_zero(pieces), right = 64 - std::countl_zero(pieces);
-        while (pieces != 0) {
-            int first = std::countr_zero(pieces);
-            int end = first + std::countr_one(pieces >> first);
-            pieces &= end >= 64 ? 0 : ~uint64_t(0) << end;
-            scaler_.spreadColumns(page_.data(), y, column(first), column(end), pixels, pitch);
-        }
-        // Between the changed pieces the line is as it was: one copy takes them all.
-        scaler_.copyDown(y, column(left), column(right), pixels, pitch);
+    if (redrawAll_) {
+        SDL_FillRect(target, nullptr, 0);
+        scaler_.scaleLines(picture_.pixels(), 0, lines, pixels, pitch);
+    } else {
+        scaler_.scaleChanges(changes, picture_.pixels(), pixels, pitch);
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
-    SDL_Rect area{0, 0, surface->w, surface->h};
-    if (!redrawAll_ && changes_.any()) {
-        area.x = picture.x + scaler_.firstColumn(changes_.left());
-        area.y = picture.y + scaler_.firstLine(changes_.top());
-        area.w = picture.x + scaler_.firstColumn(changes_.right()) - area.x;
-        area.h = picture.y + scaler_.firstLine(changes_.bottom()) - area.y;
+    rects_.clear();
+    if (redrawAll_) {
+        rects_.push_back({0, 0, surface->w, surface->h});
+    } else {
+        for (const WindowArea& area : areas_.cover(changes, scaler_))
+            rects_.push_back({area.x, area.y, area.width, area.height});
     }
-    if (!direct) SDL_BlitSurface(staging_, &area, surface, &area);
+    if (!direct)
+        for (SDL_Rect& rect : rects_) SDL_BlitSurface(staging_, &rect, surface, &rect);
     if (redrawAll_ || exposed_)
         SDL_UpdateWindowSurface(window_);
-    else if (area.w > 0 && area.h > 0)
-        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    else if (!rects_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     redrawAll_ = false;
     exposed_ = false;
 }
 
-void SdlDisplay::presentToRenderer(int height, bool changed) {
-    if (!changed && !redrawAll_ && !exposed_) return;
-    if (height > 0 && (!texture_ || textureHeight_ != height)) {
+void SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
+    if (!changes.any() && !redrawAll_ && !exposed_) return;
+    const int lines = picture_.lines();
+    if (lines > 0 && (!texture_ || textureHeight_ != lines)) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, pc::Vga::kWidth, height);
-        textureHeight_ = height;
+                                     SDL_TEXTUREACCESS_STREAMING, pc::Vga::kWidth, lines);
+        textureHeight_ = lines;
+        redrawAll_ = true;
     }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (height > 0 && texture_) {
-        if (changed || redrawAll_)
-            SDL_UpdateTexture(texture_, nullptr, page_.data(), pc::Vga::kWidth * 4);
+    if (lines > 0 && texture_) {
+        const int pitch = pc::Vga::kWidth * 4;
+        if (redrawAll_ || changes.whole()) {
+            SDL_UpdateTexture(texture_, nullptr, picture_.pixels(), pitch);
+        } else {
+            // Each band of neighbouring changed lines, whole lines wide.
+            int bandTop = -1, bandEnd = -1;
+            auto send = [&] {
+                if (bandTop < 0) return;
+                SDL_Rect band{0, bandTop, pc::Vga::kWidth, bandEnd - bandTop};
+                SDL_UpdateTexture(texture_, &band,
+                                  picture_.pixels() + size_t(bandTop) * pc::Vga::kWidth, pitch);
+            };
+            changes.forEachRun([&](int line, int, int) {
+                if (line == bandEnd - 1) return;
+                if (line != bandEnd) {
+                    send();
+                    bandTop = line;
+                }
+                bandEnd = line + 1;
+            });
+            send();
+        }
         int width = 0, windowHeight = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &windowHeight);
         PictureRect picture = pictureRect(width, windowHeight);

@@ -1,7 +1,9 @@
 // The window and what is shown in it: the shown VGA page stretched to a 4:3
-// picture, either scaled by us into the window surface (only the pieces that
-// changed) or, where a graphics processor exists, by a renderer from a
-// streaming texture. Full screen on the desktop or in a window.
+// picture, either scaled by us into the window surface (only the bytes that
+// changed, sent as a short list of rectangles) or, where a graphics
+// processor exists, by a renderer from a streaming texture that takes only
+// the changed lines. Full screen on the desktop or in a window. A hidden or
+// minimised window is sent nothing.
 #pragma once
 
 #include <SDL.h>
@@ -11,13 +13,10 @@
 #include <vector>
 
 #include "hosts/sdl/foreign_window.h"
-#include "hosts/sdl/page_changes.h"
 #include "hosts/sdl/picture_scaler.h"
 #include "hosts/sdl/sdl_options.h"
-
-namespace pc {
-class Vga;
-}
+#include "hosts/sdl/update_areas.h"
+#include "pc/shown_picture.h"
 
 namespace hosts {
 
@@ -40,7 +39,7 @@ class SdlDisplay {
     bool isOpen() const { return window_ != nullptr; }
 
     // Shows the VGA's shown page (black in text mode).
-    void present(const pc::Vga& vga);
+    void present(pc::Vga& vga);
 
     // Another program's window is never made full screen.
     void toggleFullscreen() {
@@ -49,6 +48,11 @@ class SdlDisplay {
     // The window changed its size, or needs its picture again.
     void resized() { redrawAll_ = true; }
     void exposed() { exposed_ = true; }
+    // Hidden or minimised (false), on screen again (true).
+    void setVisible(bool visible) {
+        exposed_ = exposed_ || (visible && !visible_);
+        visible_ = visible;
+    }
 
     // Where the picture stands in the window, in window coordinates.
     PictureRect pictureInWindow() const;
@@ -65,9 +69,8 @@ class SdlDisplay {
     void setIcon();
     bool tryGpuRenderer();
     void setFullscreen(bool on);
-    void renderPage(const pc::Vga& vga, int height);
-    void presentToSurface(int height, bool changed);
-    void presentToRenderer(int height, bool changed);
+    void presentToSurface(const pc::PageChanges& changes);
+    void presentToRenderer(const pc::PageChanges& changes);
 
     bool startFullscreen_;
     PictureWindow pictureWindow_;
@@ -82,13 +85,15 @@ class SdlDisplay {
     bool fullscreen_ = false;
     int windowedWidth_ = 1280, windowedHeight_ = 960;
 
+    pc::ShownPicture picture_;
     PictureScaler scaler_;
-    PageChanges changes_;
-    std::vector<uint32_t> page_, shownPage_;  // 640 x up to 480
-    int shownHeight_ = -1;                    // -1: nothing shown yet
-    SDL_Surface* staging_ = nullptr;          // for window surfaces not in 32-bit RGB
-    bool redrawAll_ = true;                   // window new, resized or switched
-    bool exposed_ = false;                    // the window needs its picture again
+    UpdateAreas areas_;
+    std::vector<SDL_Rect> rects_;
+    int shownLines_ = -1;             // lines of the picture in the window; -1: none yet
+    SDL_Surface* staging_ = nullptr;  // for window surfaces not in 32-bit RGB
+    bool redrawAll_ = true;           // window new, resized or switched
+    bool exposed_ = false;            // the window needs its picture again
+    bool visible_ = true;
 };
 
 }  // namespace hosts

@@ -48,6 +48,15 @@ void SdlInput::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             display_.exposed();
             break;
+        // Nothing is sent to a window that nobody sees.
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            display_.setVisible(false);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            display_.setVisible(true);
+            break;
         // Modifiers let go in another window: take them as they are now.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:

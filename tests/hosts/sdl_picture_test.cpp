@@ -1,21 +1,31 @@
 // The window host's picture: the 4:3 rectangle in any window shape, the
-// nearest-pixel stretch (whole page or only the pieces that changed), and
-// the change detection that decides what is sent to the window.
+// nearest-pixel stretch (whole page or only the bytes that changed), and
+// the rectangles that are sent to the window.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "hosts/sdl/page_changes.h"
 #include "hosts/sdl/picture_scaler.h"
+#include "hosts/sdl/update_areas.h"
+#include "pc/page_changes.h"
 
 namespace {
 
-using hosts::PageChanges;
 using hosts::PictureRect;
 using hosts::PictureScaler;
 
 constexpr uint32_t kBar = 0x12345678;  // what the letterbox holds before and after
+
+// The display bytes (eight pixels) where two pages of 640 pixels a line differ.
+pc::PageChanges changedBytes(const std::vector<uint32_t>& before,
+                             const std::vector<uint32_t>& after, int lines) {
+    pc::PageChanges changes;
+    changes.reset(lines);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) changes.markWord(i / 8 / 64, uint64_t(1) << (i / 8 % 64));
+    return changes;
+}
 
 std::vector<uint32_t> numberedPage(int width, int height, uint32_t salt = 0) {
     std::vector<uint32_t> page(size_t(width) * size_t(height));
@@ -75,18 +85,26 @@ TEST_P(PictureTest, ChangedPiecesGiveTheSameWindowAsAWholeRedraw) {
 
     std::vector<uint32_t> window(size_t(c.windowWidth) * size_t(c.windowHeight), kBar);
     scaler.scaleLines(before.data(), 0, c.pageHeight, window.data(), c.windowWidth);
-    PageChanges changes;
-    ASSERT_TRUE(changes.compare(after.data(), before.data(), pageWidth, c.pageHeight));
-    for (int y = changes.top(); y < changes.bottom(); ++y)
-        for (int p = 0; p < 64; ++p)
-            if (changes.line(y) >> p & 1)
-                scaler.scaleLine(after.data(), y, p * PageChanges::kPiece,
-                                 std::min((p + 1) * PageChanges::kPiece, pageWidth), window.data(),
-                                 c.windowWidth);
+    const pc::PageChanges changes = changedBytes(before, after, c.pageHeight);
+    scaler.scaleChanges(changes, after.data(), window.data(), c.windowWidth);
+
+    // Only the window pixels inside the areas to send differ from before.
+    std::vector<uint32_t> sent(window.size(), kBar);
+    scaler.scaleLines(before.data(), 0, c.pageHeight, sent.data(), c.windowWidth);
+    hosts::UpdateAreas areas;
+    const std::vector<hosts::WindowArea>& cover = areas.cover(changes, scaler);
+    EXPECT_LE(cover.size(), size_t(hosts::UpdateAreas::kMaxAreas));
+    for (const hosts::WindowArea& area : cover)
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const size_t at = size_t(y) * size_t(c.windowWidth) + size_t(x);
+                sent[at] = window[at];
+            }
 
     std::vector<uint32_t> whole(window.size(), kBar);
     scaler.scaleLines(after.data(), 0, c.pageHeight, whole.data(), c.windowWidth);
     EXPECT_TRUE(window == whole);
+    EXPECT_TRUE(sent == whole) << "a change lies outside the areas sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,52 +125,45 @@ TEST(PictureRect, EmptyWindowGivesNoPicture) {
     EXPECT_EQ(hosts::pictureRect(100, 0), (PictureRect{50, 0, 0, 0}));
 }
 
-struct ChangeCase {
-    const char* name;
-    std::vector<int> changedPixels;  // y * 640 + x
-    std::vector<std::pair<int, uint64_t>> lines;
-    int top, bottom, left, right;
-};
+TEST(UpdateAreas, NothingWholeOrScatteredChanges) {
+    PictureScaler scaler;
+    scaler.configure(640, 350, {0, 32, 1280, 960});
+    hosts::UpdateAreas areas;
+    pc::PageChanges changes;
+    changes.reset(350);
+    EXPECT_TRUE(areas.cover(changes, scaler).empty());
 
-TEST(PageChanges, MarksThePiecesThatDifferAndTheirBox) {
-    const std::vector<ChangeCase> cases = {
-        {"none", {}, {}, 0, 0, 0, 0},
-        {"first pixel", {0}, {{0, 1}}, 0, 1, 0, 16},
-        {"last pixel", {349 * 640 + 639}, {{349, uint64_t(1) << 39}}, 349, 350, 624, 640},
-        {"two pieces of one line, two lines",
-         {10 * 640 + 15, 10 * 640 + 16, 20 * 640 + 100},
-         {{10, 0b11}, {20, uint64_t(1) << 6}},
-         10,
-         21,
-         0,
-         112},
-    };
-    for (const ChangeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint32_t> before = numberedPage(640, 350), after = before;
-        for (int i : c.changedPixels) after[size_t(i)] += 1;
-        PageChanges changes;
-        EXPECT_EQ(changes.compare(after.data(), before.data(), 640, 350), !c.lines.empty());
-        std::vector<std::pair<int, uint64_t>> lines;
-        for (int y = 0; y < 350; ++y)
-            if (changes.line(y) != 0) lines.push_back({y, changes.line(y)});
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(changes.top(), c.top);
-        EXPECT_EQ(changes.bottom(), c.bottom);
-        EXPECT_EQ(changes.left(), c.left);
-        EXPECT_EQ(changes.right(), c.right);
-    }
-}
+    // One byte alone: the window pixels that show its line and the pair of
+    // bytes it belongs to.
+    changes.markWord(0, uint64_t(1) << 3);
+    EXPECT_EQ(areas.cover(changes, scaler),
+              (std::vector<hosts::WindowArea>{{32, 32, 32, scaler.firstLine(1)}}));
 
-TEST(PageChanges, AllCoversEveryPieceOfEveryLine) {
-    PageChanges changes;
-    changes.all(640, 480);
-    EXPECT_EQ(changes.line(0), (uint64_t(1) << 40) - 1);
-    EXPECT_EQ(changes.line(479), (uint64_t(1) << 40) - 1);
-    EXPECT_EQ(changes.top(), 0);
-    EXPECT_EQ(changes.bottom(), 480);
-    EXPECT_EQ(changes.left(), 0);
-    EXPECT_EQ(changes.right(), 640);
+    // Two far corners: two small areas rather than the box around both.
+    changes.reset(350);
+    changes.markWord(0, 1);
+    const size_t last = 349 * 80 + 79;
+    changes.markWord(last / 64, uint64_t(1) << (last % 64));
+    const std::vector<hosts::WindowArea> corners = areas.cover(changes, scaler);
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_EQ(corners[0], (hosts::WindowArea{0, 32, 32, scaler.firstLine(1)}));
+    EXPECT_EQ(corners[1].x, 1280 - 32);
+    EXPECT_EQ(corners[1].x + corners[1].width, 1280);
+    EXPECT_EQ(corners[1].y + corners[1].height, 32 + 960);
+
+    // A change in every other byte of every line: far too many pieces, sent
+    // as one box.
+    changes.reset(350);
+    for (size_t line = 0; line < 350; ++line)
+        for (size_t byte = 0; byte < 80; byte += 2) {
+            const size_t at = line * 80 + byte;
+            changes.markWord(at / 64, uint64_t(1) << (at % 64));
+        }
+    EXPECT_EQ(areas.cover(changes, scaler),
+              (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
+
+    changes.markWhole();
+    EXPECT_EQ(areas.cover(changes, scaler), (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
 }
 
 }  // namespace
