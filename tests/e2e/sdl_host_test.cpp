@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "hosts/sdl/window_icon.h"
+#include "support/png_reader.h"
 #include "support/program_run.h"
 #include "x_test_support.h"
 
@@ -255,7 +256,6 @@ class SdlHostTest : public testing::Test {
         program_.emplace(args, programEnvironment(), dir_.path() / "out.txt",
                          dir_.path() / "err.txt");
     }
-
     std::vector<std::string> programEnvironment() const {
         std::vector<std::string> env = environmentFor(x_->display());
         env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
@@ -783,6 +783,132 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
     daemonProcess.signal(SIGTERM);
     daemonProcess.wait(10s);
 }
+
+// Window pixel (x, y) shows page pixel ((2x + 1) * width / (2 * window
+// width), likewise down): the nearest one.
+bool showsScaled(const Screenshot& shot, const test_support::RgbImage& page) {
+    for (int y = 0; y < shot.height; ++y) {
+        const int py = (2 * y + 1) * page.height / (2 * shot.height);
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] !=
+                page.pixel((2 * x + 1) * page.width / (2 * shot.width), py))
+                return false;
+    }
+    return true;
+}
+
+// The window shows exactly what the headless host's snapshots show,
+// stretched: several frames of falling snow, then the help screen open and
+// closed again, with the same seed and date in both runs. The window's run
+// goes on real time, so each screenshot (taken while the program is stopped)
+// is matched against consecutive headless frames, and a key typed while it
+// is stopped against headless runs that take the key at each of the next
+// frames. Both ways of showing: scaled by the program into the window
+// surface, and through a renderer's streaming texture (SDL's software
+// renderer stands for a graphics processor here).
+class SdlPictureTest : public SdlHostTest,
+                       public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
+    // -F60: the snow's density check first runs at frame 300, after the
+    // last look; it goes by real time in the window's run.
+    const std::vector<std::string> same = {"-T0", "-F60", "--seed=7", "--date=2025-12-24"};
+    // The first frame in [from, to] whose headless snapshot the shot shows
+    // when the keys come at their frames; 0 when none.
+    auto headlessFrameOf = [&](const Screenshot& shot, const std::string& keys, int from, int to) {
+        test_support::ProgramDir dir;
+        std::vector<std::string> args = {"--headless"};
+        args.insert(args.end(), same.begin(), same.end());
+        if (!keys.empty()) args.push_back(keys);
+        for (int frame = from; frame <= to; ++frame)
+            args.push_back("--snapshot=" + std::to_string(frame) + ":" + std::to_string(frame) +
+                           ".png");
+        args.push_back("--frames=" + std::to_string(to + 1));
+        test_support::RunResult run = dir.run(args);
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        for (int frame = from; frame <= to; ++frame) {
+            test_support::RgbImage page;
+            std::string error;
+            if (!test_support::readPng((dir.path() / (std::to_string(frame) + ".png")).string(),
+                                       page, error))
+                return 0;
+            if (showsScaled(shot, page)) return frame;
+        }
+        return 0;
+    };
+
+    std::vector<std::string> args = {"--window"};
+    args.insert(args.end(), same.begin(), same.end());
+    start(args, GetParam());
+    std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    // A screenshot of the window with the program stopped: it sends nothing
+    // more, and what it sent is drawn meanwhile. The program stays stopped.
+    auto stoppedLook = [&]() {
+        std::this_thread::sleep_for(500ms);
+        program_->signal(SIGSTOP);
+        std::this_thread::sleep_for(300ms);
+        std::optional<Screenshot> shot = screenshot(window);
+        // The 4:3 picture fills the window (two thirds of the screen).
+        EXPECT_TRUE(shot && shot->width >= 640 && shot->width * 3 == shot->height * 4);
+        return shot ? *shot : Screenshot{};
+    };
+
+    // A look may catch the window between the rectangles of one present:
+    // a second look, a moment later, then settles it.
+    auto settledLook = [&](auto frameOf) {
+        int found = 0;
+        for (int attempt = 0; attempt < 2 && found == 0; ++attempt) {
+            if (attempt > 0) program_->signal(SIGCONT);
+            found = frameOf(stoppedLook());
+        }
+        return found;
+    };
+    int frame = 0;
+    for (int look = 0; look < 3; ++look) {
+        SCOPED_TRACE("falling snow, look " + std::to_string(look));
+        const int found = settledLook(
+            [&](const Screenshot& shot) { return headlessFrameOf(shot, "", frame, 299); });
+        ASSERT_GT(found, 0) << "the window shows none of the headless frames from " << frame;
+        frame = found;
+        if (look < 2) program_->signal(SIGCONT);
+    }
+
+    // Each key typed while stopped; the run with the key at frame k that
+    // shows the next look.
+    std::string keys;
+    for (const char* key : {"F1", "ESC"}) {
+        SCOPED_TRACE(key);
+        pressKey(window, key == std::string("ESC") ? "Escape" : key);
+        program_->signal(SIGCONT);
+        const int found = settledLook([&](const Screenshot& shot) {
+            for (int at = frame; at <= frame + 8; ++at) {
+                std::string withKey =
+                    (keys.empty() ? "--keys=" : keys + ",") + std::to_string(at) + ":" + key;
+                if (int shown = headlessFrameOf(shot, withKey, at + 1, 299)) {
+                    keys = withKey;
+                    return shown;
+                }
+            }
+            return 0;
+        });
+        ASSERT_GT(found, 0) << "no headless run with " << key << " shows the window's picture";
+        frame = found;
+    }
+    program_->signal(SIGCONT);
+    pressKey(window, "Escape");
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presenting, SdlPictureTest,
+                         testing::Values(std::vector<std::string>{},
+                                         std::vector<std::string>{
+                                             "SDL_RENDER_DRIVER=software",
+                                             "SDL_FRAMEBUFFER_ACCELERATION=1"}),
+                         [](const testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return info.param.empty() ? std::string("WindowSurface")
+                                                       : std::string("Renderer");
+                         });
 
 // No X server to be had: the graphics mode cannot be opened and the run
 // takes its fatal path, after one line that says why and what to do. Needs
