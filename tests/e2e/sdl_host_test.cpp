@@ -807,7 +807,19 @@ bool showsScaled(const Screenshot& shot, const test_support::RgbImage& page) {
 // surface, and through a renderer's streaming texture (SDL's software
 // renderer stands for a graphics processor here).
 class SdlPictureTest : public SdlHostTest,
-                       public testing::WithParamInterface<std::vector<std::string>> {};
+                       public testing::WithParamInterface<std::vector<std::string>> {
+  protected:
+    // A screen on which the window opens at 1280 x 960. SDL's software
+    // renderer takes other sizes to slightly other pixels than a graphics
+    // processor's nearest filtering would.
+    void SetUp() override {
+        SdlHostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        x_.reset();
+        x_.emplace(std::vector<std::string>{"1920x1440x24"});
+        ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+    }
+};
 
 TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
     // -F60: the snow's density check first runs at frame 300, after the
@@ -849,8 +861,7 @@ TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
         program_->signal(SIGSTOP);
         std::this_thread::sleep_for(300ms);
         std::optional<Screenshot> shot = screenshot(window);
-        // The 4:3 picture fills the window (two thirds of the screen).
-        EXPECT_TRUE(shot && shot->width >= 640 && shot->width * 3 == shot->height * 4);
+        EXPECT_TRUE(shot && shot->width == 1280 && shot->height == 960);
         return shot ? *shot : Screenshot{};
     };
 
@@ -905,9 +916,9 @@ INSTANTIATE_TEST_SUITE_P(Presenting, SdlPictureTest,
                                          std::vector<std::string>{
                                              "SDL_RENDER_DRIVER=software",
                                              "SDL_FRAMEBUFFER_ACCELERATION=1"}),
-                         [](const testing::TestParamInfo<std::vector<std::string>>& info) {
-                             return info.param.empty() ? std::string("WindowSurface")
-                                                       : std::string("Renderer");
+                         [](const testing::TestParamInfo<std::vector<std::string>>& param) {
+                             return param.param.empty() ? std::string("WindowSurface")
+                                                        : std::string("Renderer");
                          });
 
 // No X server to be had: the graphics mode cannot be opened and the run
