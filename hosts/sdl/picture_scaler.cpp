@@ -44,7 +44,8 @@ __attribute__((target("ssse3"))) void spreadShuffled(const uint32_t* source, con
         for (int b = 0; b < blocks; ++b) {
             __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + starts[b]));
             __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(orders[b].data()));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * b), _mm_shuffle_epi8(four, order));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * b),
+                             _mm_shuffle_epi8(four, order));
         }
 }
 #endif

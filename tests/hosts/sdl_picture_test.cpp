@@ -159,8 +159,7 @@ TEST(UpdateAreas, NothingWholeOrScatteredChanges) {
             const size_t at = line * 80 + byte;
             changes.markWord(at / 64, uint64_t(1) << (at % 64));
         }
-    EXPECT_EQ(areas.cover(changes, scaler),
-              (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
+    EXPECT_EQ(areas.cover(changes, scaler), (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
 
     changes.markWhole();
     EXPECT_EQ(areas.cover(changes, scaler), (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
