@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "support/headless_runs.h"
 #include "support/png_reader.h"
 #include "support/program_run.h"
 
@@ -26,20 +27,7 @@ using Keys = std::map<std::string, std::string>;
 const std::vector<std::string> kSwitchKeys = {"title", "frame_rate", "updown_enabled", "auto_orbit",
                                               "auto_color"};
 
-// The default file with the values given in place of their defaults.
-std::string settingsWith(const Keys& values) {
-    std::istringstream lines(settings::SettingsFile::defaultContent());
-    std::string text;
-    for (std::string line; std::getline(lines, line);) {
-        size_t equals = line.find('=');
-        if (equals != std::string::npos && line[0] != ';') {
-            auto value = values.find(line.substr(0, equals));
-            if (value != values.end()) line = value->first + "=" + value->second;
-        }
-        text += line + "\n";
-    }
-    return text;
-}
+using test_support::settingsWith;
 
 // A start from which every switch shows: each flag the other way round from
 // its default, and a frame rate no switch here gives.

@@ -7,11 +7,9 @@
 #include <memory>
 
 #include "device/graphics_context.h"
-#include "pc/bare_host.h"
 #include "pc/graphics.h"
-#include "pc/machine.h"
 #include "scene/scene_palette.h"
-#include "settings/settings_file.h"
+#include "support/test_machine.h"
 
 namespace e2e {
 
@@ -38,62 +36,17 @@ class TextMachine {
     uint8_t colourAt(int x, int y) const { return machine_.vga.pixel(0, x, y); }
 
   private:
-    pc::BareHost host_;
-    pc::Machine machine_{host_};
-    pc::MachineScope scope_{machine_};
+    test_support::TestMachine<> test_;
+    const pc::Machine& machine_ = test_.machine;
     device::GraphicsContext graphics_;
 };
 
-std::string replaceValue(std::string text, const std::string& key, const std::string& value) {
-    std::string prefix = key + "=";
-    size_t at = text.find("\n" + prefix);
-    if (at == std::string::npos) {
-        ADD_FAILURE() << "no key " << key << " in the default settings file";
-        return text;
-    }
-    at += 1;
-    size_t end = text.find('\n', at);
-    return text.replace(at, end - at, prefix + value);
-}
-
 }  // namespace
-
-std::string settingsWith(const std::map<std::string, std::string>& values) {
-    std::string text = settings::SettingsFile::defaultContent();
-    for (const auto& [key, value] : values) text = replaceValue(text, key, value);
-    return text;
-}
-
-std::vector<std::string> headlessArgs(const std::string& date, uint32_t seed) {
-    return {"--headless", "--date=" + date, "--seed=" + std::to_string(seed)};
-}
 
 std::string keyEveryFrame(const std::string& key, int first, int count) {
     std::vector<std::pair<int, std::string>> keys;
     for (int i = 0; i < count; ++i) keys.emplace_back(first + i, key);
     return keysOption(keys);
-}
-
-std::string keysOption(const std::vector<std::pair<int, std::string>>& keys) {
-    std::string option = "--keys=";
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0) option += ",";
-        option += std::to_string(keys[i].first) + ":" + keys[i].second;
-    }
-    return option;
-}
-
-test_support::RgbImage readSnapshot(const std::filesystem::path& file) {
-    test_support::RgbImage image;
-    std::string error;
-    EXPECT_TRUE(test_support::readPng(file.string(), image, error)) << error;
-    return image;
-}
-
-uint32_t sceneRgb(int colour) {
-    TextMachine machine;
-    machine.graphics().fillViewport(1, int16_t(colour));
-    return machine.shown(0, 0);
 }
 
 int textWidth(const std::string& text) {

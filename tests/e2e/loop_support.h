@@ -8,31 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "support/headless_runs.h"
 #include "support/png_reader.h"
 #include "support/program_run.h"
 
 namespace e2e {
 
+using test_support::headlessArgs;
+using test_support::keysOption;
 using test_support::ProgramDir;
+using test_support::readSnapshot;
 using test_support::RgbImage;
 using test_support::RunResult;
-
-// The default settings file with some values replaced ("snow_speed" -> "310").
-std::string settingsWith(const std::map<std::string, std::string>& values);
-
-// The headless options of a run: --headless, a seed and a date.
-std::vector<std::string> headlessArgs(const std::string& date = "2024-12-24", uint32_t seed = 1234);
+using test_support::sceneRgb;
+using test_support::settingsWith;
 
 // "--keys=F:K,F:K,..." for key k pressed at frame first, first + 1, ...
 std::string keyEveryFrame(const std::string& key, int first, int count);
-// --keys from (frame, key) pairs in order.
-std::string keysOption(const std::vector<std::pair<int, std::string>>& keys);
-
-test_support::RgbImage readSnapshot(const std::filesystem::path& file);
-
-// The colour a scene colour number (0-15) shows as in a snapshot.
-uint32_t sceneRgb(int colour);
-
 // How a text of the status line stands in a snapshot: its box as the
 // program draws it (black, with the text in colour at x, y) compared pixel
 // by pixel. A few flakes may stray over a text between its drawing and the

@@ -44,8 +44,8 @@ class ScreensHelp : public ::testing::Test {
 // Both pages, shown one after the other, carry the whole summary from y 232
 // down and the scene above y 231.
 TEST_F(ScreensHelp, TheSummaryStandsUnderTheSceneBand) {
-    run({keysAtFrames({{kOpenFrame, "F1"}}), "--snapshot=9:page1.png", "--snapshot=10:page2.png",
-         "--frames=12"});
+    run({test_support::keysOption({{kOpenFrame, "F1"}}), "--snapshot=9:page1.png",
+         "--snapshot=10:page2.png", "--frames=12"});
     const test_support::RgbImage& expected = helpReference();
     Ink reference = inkIn(expected, 0, 0, 639, 349);
     EXPECT_EQ(reference.top, 232) << "every text at or below y 232";
@@ -65,7 +65,7 @@ TEST_F(ScreensHelp, TheSummaryStandsUnderTheSceneBand) {
 // A gap row in a table moves the next row down by 4 pixels instead of 12:
 // "  D" then a gap then "  C" in the first keyboard table at (9, 288).
 TEST_F(ScreensHelp, AGapRowMovesTheNextRowByFour) {
-    run({keysAtFrames({{kOpenFrame, "F1"}}), "--snapshot=9:help.png", "--frames=12"});
+    run({test_support::keysOption({{kOpenFrame, "F1"}}), "--snapshot=9:help.png", "--frames=12"});
     test_support::RgbImage page = snapshot("help.png");
     const uint32_t keyColour = sceneRgb(settings::kHelpKeyColour);
     // The tops of the key labels down the first table's key column.
@@ -85,7 +85,7 @@ TEST_F(ScreensHelp, AGapRowMovesTheNextRowByFour) {
 
 // After ESC the help is gone from both pages; the scene has the whole screen.
 TEST_F(ScreensHelp, ClosingClearsBothPages) {
-    run({keysAtFrames({{kOpenFrame, "F1"}, {10, "ESC"}}), "--snapshot=12:page1.png",
+    run({test_support::keysOption({{kOpenFrame, "F1"}, {10, "ESC"}}), "--snapshot=12:page1.png",
          "--snapshot=13:page2.png", "--frames=15"});
     const test_support::RgbImage& expected = helpReference();
     Ink reference = inkIn(expected, 0, 0, 639, 349);
@@ -124,7 +124,7 @@ TEST(ScreensHelpZoom, ClosingBringsBackTheZoomSetting) {
         SCOPED_TRACE(c.what);
         ProgramDir dir;
         dir.writeSettings(settingsWith({{"title", "n"}}));
-        RunResult result = dir.run(headless({keysAtFrames(c.keys), "--frames=20"}));
+        RunResult result = dir.run(headless({test_support::keysOption(c.keys), "--frames=20"}));
         ASSERT_EQ(result.exitStatus, 0) << result.err;
         EXPECT_EQ(dir.settingsKeys()["zoom"], c.zoom);
     }

@@ -13,30 +13,8 @@
 
 namespace e2e::screens {
 
-std::string settingsWith(const std::map<std::string, std::string>& values) {
-    std::string text = settings::SettingsFile::defaultContent();
-    for (const auto& [key, value] : values) {
-        const std::string prefix = "\n" + key + "=";
-        size_t at = text.find(prefix);
-        if (at == std::string::npos) {
-            ADD_FAILURE() << "no key " << key << " in the default settings file";
-            continue;
-        }
-        at += prefix.size();
-        const size_t end = text.find_first_of("\r\n", at);
-        text.replace(at, end - at, value);
-    }
-    // As the program writes it: a DOS text file.
-    std::string dosText;
-    for (char c : text) {
-        if (c == '\n') dosText += '\r';
-        dosText += c;
-    }
-    return dosText;
-}
-
 std::vector<std::string> headless(std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--headless", "--date=2024-12-24", "--seed=1234"};
+    std::vector<std::string> args = headlessArgs();
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -53,59 +31,10 @@ std::string atMillis(const std::string& name, int ms, const std::string& value) 
     return option;
 }
 
-std::string keysAtFrames(const std::vector<std::pair<int, std::string>>& keys) {
-    std::string option = "--keys=";
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0) option += ',';
-        option += std::to_string(keys[i].first);
-        option += ':';
-        option += keys[i].second;
-    }
-    return option;
-}
-
 std::string snapshotName(int ms) {
     std::string name = std::to_string(ms);
     name += ".png";
     return name;
-}
-
-test_support::RgbImage readSnapshot(const std::filesystem::path& file) {
-    test_support::RgbImage image;
-    std::string error;
-    EXPECT_TRUE(test_support::readPng(file.string(), image, error)) << error;
-    return image;
-}
-
-test_support::RgbImage drawReference(int mode,
-                                     const std::function<void(device::GraphicsContext&)>& draw) {
-    pc::BareHost host;
-    pc::Machine machine(host);
-    pc::MachineScope scope(machine);
-    device::GraphicsContext graphics;
-    graphics.open(int16_t(bgi::VGA), int16_t(mode));
-    scene::loadScenePalette();
-    const int16_t maxX = int16_t(bgi::getmaxx()), maxY = int16_t(bgi::getmaxy());
-    graphics.defineViewport(1, 0, 0, maxX, maxY);
-    graphics.selectViewport(1);
-    draw(graphics);
-
-    test_support::RgbImage image;
-    image.width = maxX + 1;
-    image.height = maxY + 1;
-    std::vector<uint32_t> shown(size_t(image.width) * image.height);
-    machine.vga.renderShownPage(shown.data());
-    for (uint32_t p : shown)
-        image.rgb.insert(image.rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-    bgi::closegraph();
-    return image;
-}
-
-uint32_t sceneRgb(int colour) {
-    test_support::RgbImage image = drawReference(
-        bgi::VGAMED,
-        [colour](device::GraphicsContext& graphics) { graphics.fillViewport(1, int16_t(colour)); });
-    return image.pixel(0, 0);
 }
 
 uint32_t registerRgb(int red, int green, int blue) {

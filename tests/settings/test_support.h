@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "support/headless_runs.h"
 #include "support/temp_dir.h"
 
 namespace settings {
@@ -99,14 +100,6 @@ inline int rerunAsUnprivilegedUser() {
     return status;
 }
 
-// Every LF becomes CR LF, as the program writes its lines.
-inline std::string dosText(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
-}
+using test_support::dosText;
 
 }  // namespace settings::testing
