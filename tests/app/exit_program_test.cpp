@@ -13,6 +13,7 @@
 #include "pc/machine.h"
 #include "settings/settings_file.h"
 #include "support/temp_dir.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ class ExitProgram : public testing::Test {
     // In the child: a machine, and the settings file marked as running with
     // an earlier error recorded.
     void startRun() {
-        static pc::BareHost host;
-        static pc::Machine machine(host);
-        static pc::MachineScope scope(machine);
+        static test_support::TestMachine<> machine;  // current until the child ends
         static settings::Settings live, snapshot;
         app::program.settingsFile =
             new settings::SettingsFile((dir_ / "yulemere").string(), live, snapshot);
@@ -96,9 +95,7 @@ TEST_F(ExitProgram, StartFailuresEndTheRunByCode) {
 TEST_F(ExitProgram, WithoutASettingsFileNothingIsWritten) {
     EXPECT_EXIT(
         {
-            static pc::BareHost host;
-            static pc::Machine machine(host);
-            static pc::MachineScope scope(machine);
+            static test_support::TestMachine<> machine;  // current until the child ends
             app::exitProgram(app::kOutOfMemory);
         },
         testing::ExitedWithCode(1), "^yulemere: Out of memory\n$");

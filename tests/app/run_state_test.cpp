@@ -6,6 +6,7 @@
 
 #include "pc/bare_host.h"
 #include "pc/machine.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, Season,
                                          SeasonCase{12, 31, 1}));
 
 TEST(RunState, StartsWithTheLightsOnOnlyInSeasonAsDosGivesTheDate) {
-    pc::BareHost host;
-    pc::Machine machine(host);
-    pc::MachineScope scope(machine);
+    test_support::TestMachine<> test;
+    pc::Machine& machine = test.machine;
     machine.clock.setStartDate({2025, 1, 16});
     app::RunState off = app::initialRunState();
     EXPECT_EQ(off.lightsOn, 0);

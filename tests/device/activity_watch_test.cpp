@@ -127,9 +127,8 @@ TEST_F(ActivityWatchTest, NoMouseDriverMeansNoMouseWatch) {
 }
 
 TEST(MouseTest, ButtonNumbersAndTheDriversRegisters) {
-    pc::BareHost host;
-    pc::Machine machine{host};
-    pc::MachineScope scope{machine};
+    test_support::TestMachine<> test;
+    pc::Machine& machine = test.machine;
     Mouse mouse;
     mouse.reset();
     EXPECT_NE(mouse.present, 0);

@@ -4,13 +4,13 @@
 
 #include "pc/bare_host.h"
 #include "pc/dos.h"
+#include "support/test_machine.h"
 
 namespace {
 
 TEST(MachineSetup, PutsTheSerialTableAndTheDateWhereTheProgramReadsThem) {
-    pc::BareHost host;
-    pc::Machine machine(host);
-    pc::MachineScope scope(machine);
+    test_support::TestMachine<> test;
+    pc::Machine& machine = test.machine;
     launch::HostOptions options;
     options.headless = true;
     options.serialBases = {0x2E8, 0, 0x3E8, 0xFFFF};
@@ -29,9 +29,8 @@ TEST(MachineSetup, PutsTheSerialTableAndTheDateWhereTheProgramReadsThem) {
 }
 
 TEST(MachineSetup, DefaultsToTwoSerialPorts) {
-    pc::BareHost host;
-    pc::Machine machine(host);
-    pc::MachineScope scope(machine);
+    test_support::TestMachine<> test;
+    pc::Machine& machine = test.machine;
     launch::HostOptions options;
     options.headless = true;
     launch::setUpMachine(machine, options);
