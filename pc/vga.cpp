@@ -88,8 +88,9 @@ const std::array<uint64_t, 256> Vga::kSpread = makeSpread();
 Vga::Vga()
     : planes_(kPlaneSize, 0),
       shadow_(size_t(kPlaneSize) * 8, 0),
+      written_(kPlaneSize / 64, 0),
       stale_(kPlaneSize / 64, 0),
-      written_(kPlaneSize / 64, 0) {
+      unshown_(kPlaneSize / 64, 0) {
     setMode(VideoMode::Text);
 }
 
@@ -108,8 +109,10 @@ void Vga::setMode(VideoMode mode) {
     mode_ = mode;
     std::fill(planes_.begin(), planes_.end(), 0u);
     std::fill(shadow_.begin(), shadow_.end(), uint8_t(0));
+    // All of memory was cleared: the shadow with it, the display not yet.
+    std::fill(written_.begin(), written_.end(), uint64_t(0));
     std::fill(stale_.begin(), stale_.end(), uint64_t(0));
-    std::fill(written_.begin(), written_.end(), ~uint64_t(0));  // all of memory was cleared
+    std::fill(unshown_.begin(), unshown_.end(), ~uint64_t(0));
     latches_ = 0;
     gc_.fill(0);
     seq_.fill(0);
@@ -251,9 +254,7 @@ void Vga::markWrittenRange(uint32_t offset, uint32_t count) {
     while (count > 0) {
         const uint32_t first = offset & 63;
         const uint32_t span = std::min(64 - first, count);
-        const uint64_t bits = bitRun(first, span);
-        stale_[offset >> 6] |= bits;
-        written_[offset >> 6] |= bits;
+        written_[offset >> 6] |= bitRun(first, span);
         offset += span;
         count -= span;
     }
@@ -264,9 +265,14 @@ void Vga::takeWrites(uint16_t start, uint32_t count, uint64_t* bits) {
         const uint32_t offset = (start + done) & 0xFFFF;
         const uint32_t first = offset & 63;
         const uint32_t span = std::min({64 - first, count - done, kPlaneSize - offset});
-        uint64_t& marks = written_[offset >> 6];
-        const uint64_t taken = marks & bitRun(first, span);
-        marks &= ~taken;
+        const uint32_t block = offset >> 6;
+        const uint64_t inRange = bitRun(first, span);
+        // Written ones are left to the shadow; the shadow's leftovers end here.
+        const uint64_t fresh = written_[block] & inRange;
+        const uint64_t taken = fresh | (unshown_[block] & inRange);
+        written_[block] &= ~fresh;
+        stale_[block] |= fresh;
+        unshown_[block] &= ~inRange;
         // Into bits [done, done + span) of the caller's words.
         const uint64_t moved = taken >> first;
         bits[done >> 6] |= moved << (done & 63);
@@ -283,8 +289,12 @@ void Vga::refreshShadow(uint32_t start, uint32_t count) const {
         const uint32_t first = offset & 63;
         const uint32_t span = std::min(64 - first, count - done);
         const uint64_t inRange = bitRun(first, span);
-        uint64_t bits = stale_[block] & inRange;
-        stale_[block] &= ~bits;
+        // Written ones are left to the display; the display's leftovers end here.
+        const uint64_t fresh = written_[block] & inRange;
+        uint64_t bits = fresh | (stale_[block] & inRange);
+        written_[block] &= ~fresh;
+        unshown_[block] |= fresh;
+        stale_[block] &= ~inRange;
         while (bits) {
             const uint32_t at = (block << 6) | uint32_t(__builtin_ctzll(bits));
             const uint64_t pixels = decodedPixels(planes_[at]);

@@ -9,10 +9,11 @@
 // word operations. Whatever a register write implies for the write path is
 // derived at the register write, never per memory access. A shadow of
 // decoded 4-bit pixels makes turning a whole page into RGB pixels a table
-// lookup per pixel; a write only marks its offset stale, and the stale
-// offsets of the page are decoded again when it is turned into pixels.
-// A write also marks its offset as written until a display takes the mark
-// (takeWrites), so that a display follows the page by what changed.
+// lookup per pixel. A write only marks its offset as written, once; the
+// mark serves two readers, the shadow (whose written offsets of a page are
+// decoded again when the page is turned into pixels) and a display that
+// follows the page by what changed (takeWrites). Whichever takes a mark
+// first leaves it for the other in a bitmap of its own.
 #pragma once
 
 #include <array>
@@ -145,13 +146,10 @@ class Vga {
     [[gnu::cold, gnu::noinline]] void recordWrite(uint16_t offset) {
         trace_->push_back({offset, uint8_t(bitMask_)});
     }
-    void markWritten(uint16_t offset) {
-        const uint64_t bit = uint64_t(1) << (offset & 63);
-        stale_[offset >> 6] |= bit;
-        written_[offset >> 6] |= bit;
-    }
+    void markWritten(uint16_t offset) { written_[offset >> 6] |= uint64_t(1) << (offset & 63); }
     void markWrittenRange(uint32_t offset, uint32_t count);
-    // Decodes the stale offsets among count offsets from start (wrapping at 64 KiB).
+    // Decodes the offsets written since the shadow took them, among count
+    // offsets from start (wrapping at 64 KiB).
     void refreshShadow(uint32_t start, uint32_t count) const;
     // kSpread[b]: byte j holds bit (7 - j) of b, the pixel order of a display byte.
     static const std::array<uint64_t, 256> kSpread;
@@ -163,8 +161,10 @@ class Vga {
 
     std::vector<uint32_t> planes_;         // kPlaneSize words, 4 planes each
     mutable std::vector<uint8_t> shadow_;  // kPlaneSize * 8 decoded pixels
-    mutable std::vector<uint64_t> stale_;  // a bit per offset whose shadow is out of date
-    std::vector<uint64_t> written_;        // a bit per offset written since takeWrites
+    // A bit per offset: written since both the shadow and the display took it;
+    // taken by the display only (the shadow is out of date); in the shadow
+    // only (not yet taken by the display).
+    mutable std::vector<uint64_t> written_, stale_, unshown_;
     uint32_t latches_ = 0;
 
     // The registers of the write path are held in 32-bit words: a store of a

@@ -1,7 +1,8 @@
 // Following the shown page by what was written: after every update the
 // picture is the page as the VGA shows it, and the changes name every byte
 // where it differs from the picture before, and no byte whose colour numbers
-// stayed alike.
+// stayed alike. The whole-page render it is checked against shares the
+// write marks, and is checked against the planes.
 #include "pc/shown_picture.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ class ShownPictureTest : public ::testing::Test {
         for (int y = 0; y < lines; ++y)
             for (int x = 0; x < 640; ++x)
                 indices[size_t(y) * 640 + size_t(x)] = m.vga.pixel(m.vga.startAddress(), x, y);
-        int changed = 0, wrong = 0, missed = 0, needless = 0;
+        int changed = 0, wrong = 0, missed = 0, needless = 0, unlikePlanes = 0;
         for (int line = 0; line < lines; ++line)
             for (int byte = 0; byte < 80; ++byte) {
                 const size_t at = size_t(line) * 640 + size_t(byte) * 8;
@@ -67,6 +68,8 @@ class ShownPictureTest : public ::testing::Test {
                 bool numbersDiffer = indicesBefore.size() != indices.size();
                 for (size_t p = at; p < at + 8; ++p) {
                     wrong += picture.pixels()[p] != expected[p];
+                    // The whole-page render (through the shadow) against the planes.
+                    unlikePlanes += expected[p] != m.vga.shownColours()[indices[p]];
                     differs = differs || before[p] != expected[p];
                     numbersDiffer = numbersDiffer || indicesBefore[p] != indices[p];
                 }
@@ -76,6 +79,7 @@ class ShownPictureTest : public ::testing::Test {
                 needless += named && !numbersDiffer && !changes.whole();
             }
         indicesBefore = indices;
+        EXPECT_EQ(unlikePlanes, 0) << "the page rendered whole is unlike its planes";
         EXPECT_EQ(wrong, 0) << "pixels unlike the page";
         EXPECT_EQ(missed, 0) << "changed bytes not named";
         EXPECT_EQ(needless, 0) << "bytes named that stayed alike";
