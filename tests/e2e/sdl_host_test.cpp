@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "hosts/sdl/window_icon.h"
+#include "support/files.h"
 #include "support/png_reader.h"
 #include "support/program_run.h"
 #include "x_test_support.h"
@@ -127,10 +128,7 @@ class Process {
 };
 
 std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test_support::readFile(file).value_or("");
 }
 
 // An X server of our own on a display number it picks itself.
@@ -733,10 +731,13 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
             std::filesystem::perm_options::add);
     }
 
-    std::vector<std::string> daemon{*findTool("xscreensaver"), "-no-splash", "-verbose"};
-    if (root)
-        daemon.insert(daemon.begin(),
-                      {*findTool("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"});
+    std::vector<std::string> daemon;
+    if (root) {
+        daemon.push_back(*findTool("setpriv"));
+        daemon.insert(daemon.end(), test_support::kAsUnprivilegedUser.begin(),
+                      test_support::kAsUnprivilegedUser.end());
+    }
+    daemon.insert(daemon.end(), {*findTool("xscreensaver"), "-no-splash", "-verbose"});
     std::vector<std::string> env = environmentFor(x_->display());
     std::erase_if(env, [](const std::string& entry) { return entry.starts_with("HOME="); });
     env.push_back(std::string("HOME=").append(home.string()));

@@ -159,7 +159,10 @@ TEST_P(SettingsLocation, OneFileInItsPlace) {
     fs::path launcher;
     if (asRoot() && !c.asTestUser) {
         launcher = "/usr/bin/setpriv";
-        argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        argv = {"setpriv"};
+        argv.insert(argv.end(), test_support::kAsUnprivilegedUser.begin(),
+                    test_support::kAsUnprivilegedUser.end());
+        argv.push_back("--");
     } else {
         launcher = "/usr/bin/env";
         argv = {"env"};

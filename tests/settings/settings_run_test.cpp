@@ -152,8 +152,10 @@ TEST(SettingsRunReadOnly, TheFileStaysAsItWasAndTheRunGoesOn) {
     chmod(program.c_str(), 0755);
     chmod(folder.c_str(), 0555);
     std::vector<std::string> launcher;
-    if (geteuid() == 0)
-        launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    if (geteuid() == 0) launcher = {"setpriv"};
+    launcher.insert(launcher.end(), test_support::kAsUnprivilegedUser.begin(),
+                    test_support::kAsUnprivilegedUser.end());
+    launcher.push_back("--");
 
     EXPECT_EQ(runProgram(program, {"--headless", "--frames=3", "-T0"}, folder, launcher), 0);
     EXPECT_EQ(readFile((dir / "yulmr.INI").string()), edited);

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "support/files.h"
 #include "support/headless_runs.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace settings {
@@ -35,16 +37,8 @@ namespace settings::testing {
 
 using test_support::TempDir;
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 inline bool exists(const std::string& path) {
     std::error_code ignored;
@@ -90,8 +84,14 @@ inline int rerunAsUnprivilegedUser() {
     const pid_t pid = failed ? -1 : fork();
     if (pid == 0) {
         setenv("TMPDIR", "/tmp", 1);
-        execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
-               copy.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+        std::vector<std::string> args{"setpriv"};
+        args.insert(args.end(), test_support::kAsUnprivilegedUser.begin(),
+                    test_support::kAsUnprivilegedUser.end());
+        args.insert(args.end(), {"--", copy, filter});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/files.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -21,10 +23,7 @@ namespace test_support {
 namespace {
 
 std::string readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readFile(file).value_or("");
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ RunResult runProcess(const std::filesystem::path& executable, std::vector<std::s
                      std::vector<std::string> env, const std::filesystem::path& workingDir,
                      const std::filesystem::path& outputDir, int timeoutSeconds = 60);
 
+// setpriv's options that run a command as the unprivileged uid 65534, for
+// the tests that run as root and need permissions to bind.
+inline const std::vector<std::string> kAsUnprivilegedUser{"--reuid=65534", "--regid=65534",
+                                                          "--clear-groups"};
+
 // The test's own environment without the variables in unset and with the
 // NAME=VALUE entries of set added.
 std::vector<std::string> environmentWith(const std::vector<std::string>& set,
