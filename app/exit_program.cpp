@@ -35,7 +35,7 @@ void exitProgram(const char* message) {
     release(program.graphics);
     int status = 0;
     if (fatal) {
-        std::fprintf(stderr, "yulemere: %s\n", message);
+        device::printFatalMessage(message);
         status = 1;
     }
     if (endCheck() && !endCheck()()) status = 1;

@@ -10,13 +10,17 @@ namespace {
 void printAndExit(int code) {
     const char* message = startFailureMessage(code);
     if (message == nullptr) return;
-    std::fprintf(stderr, "yulemere: %s\n", message);
+    printFatalMessage(message);
     std::exit(1);
 }
 
 StartFailureHandler installedHandler = printAndExit;
 
 }  // namespace
+
+void printFatalMessage(const char* message) {
+    std::fprintf(stderr, "yulemere: %s\n", message);
+}
 
 void setStartFailureHandler(StartFailureHandler handler) {
     installedHandler = handler != nullptr ? handler : printAndExit;

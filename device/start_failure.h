@@ -14,6 +14,10 @@ constexpr int kGraphicsMode = 2;
 inline constexpr const char* kOutOfMemoryMessage = "Out of memory";
 inline constexpr const char* kGraphicsModeMessage = "Could not start BGI graphics mode.";
 
+// How a fatal error shows besides the errors key: "yulemere: MESSAGE" on
+// stderr.
+void printFatalMessage(const char* message);
+
 // The message of a failure code, or nullptr for a code that is none.
 constexpr const char* startFailureMessage(int code) {
     if (code == start_failure::kOutOfMemory) return kOutOfMemoryMessage;
