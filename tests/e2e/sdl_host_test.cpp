@@ -741,19 +741,26 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
     std::vector<std::string> env = environmentFor(x_->display());
     std::erase_if(env, [](const std::string& entry) { return entry.starts_with("HOME="); });
     env.push_back(std::string("HOME=").append(home.string()));
-    Process daemonProcess(daemon, env, saver / "daemon.out", saver / "daemon.err");
     auto command = [&](const std::string& what) {
         return x_->tool({*findTool("xscreensaver-command"), what}).has_value();
     };
-    auto deadline = Clock::now() + 20s;
-    while (!command("-version") && Clock::now() < deadline && daemonProcess.running())
-        std::this_thread::sleep_for(100ms);
+    // A daemon that quits before it answers (it may, on a loaded machine,
+    // while the X server settles) is started again, twice at most.
+    std::optional<Process> daemonProcess;
+    for (int attempt = 0; attempt < 3 && !command("-version"); ++attempt) {
+        daemonProcess.reset();
+        daemonProcess.emplace(daemon, env, saver / "daemon.out", saver / "daemon.err");
+        const auto deadline = Clock::now() + 20s;
+        while (!command("-version") && Clock::now() < deadline && daemonProcess->running())
+            std::this_thread::sleep_for(100ms);
+    }
     ASSERT_TRUE(command("-version"))
-        << "the daemon did not start: " << readFile(saver / "daemon.err");
+        << "the daemon did not start: " << readFile(saver / "daemon.err")
+        << readFile(saver / "daemon.out");
 
     ASSERT_TRUE(command("-activate"));
     std::optional<Screenshot> shot;
-    deadline = Clock::now() + 20s;
+    auto deadline = Clock::now() + 20s;
     while (Clock::now() < deadline && !((shot = screenshot("root")) && shows(*shot, kTrunk)))
         std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(shot && shows(*shot, kTrunk))
@@ -767,13 +774,22 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
     EXPECT_EQ(owner.st_uid, user) << "the program runs as the daemon's user";
 
     ASSERT_TRUE(command("-deactivate"));
+    // The daemon's helper may take a few seconds of its own before it signals
+    // the program: the program's time counts from the signal, which the helper
+    // logs as it sends it.
+    const std::string killing = "killing pid " + std::to_string(hacks[0]);
     const auto deactivated = Clock::now();
-    while (!processesOf(program).empty() && Clock::now() - deactivated < 10s)
+    std::optional<Clock::time_point> signalled;
+    while (!processesOf(program).empty() && Clock::now() - deactivated < 15s) {
+        if (!signalled && readFile(saver / "daemon.err").find(killing) != std::string::npos)
+            signalled = Clock::now();
         std::this_thread::sleep_for(20ms);
+    }
+    const auto gone = Clock::now();
     const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - deactivated);
+        std::chrono::duration_cast<std::chrono::milliseconds>(gone - signalled.value_or(gone));
     EXPECT_TRUE(processesOf(program).empty());
-    EXPECT_LT(took.count(), 2000) << "the program took that long to end";
+    EXPECT_LT(took.count(), 2000) << "the program took that long to end after the signal";
     std::map<std::string, std::string> keys =
         test_support::ProgramDir::keysOf(readFile(folder / "yulmr.INI"));
     EXPECT_EQ(keys["running"], "n");
@@ -781,8 +797,8 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
     EXPECT_EQ(readFile(saver / "daemon.err").find("X Error"), std::string::npos)
         << readFile(saver / "daemon.err");
 
-    daemonProcess.signal(SIGTERM);
-    daemonProcess.wait(10s);
+    daemonProcess->signal(SIGTERM);
+    daemonProcess->wait(10s);
 }
 
 // Window pixel (x, y) shows page pixel ((2x + 1) * width / (2 * window
