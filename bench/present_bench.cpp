@@ -7,49 +7,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/main_loop.h"
-#include "app/program.h"
-#include "app/scene_startup.h"
-#include "hosts/headless/headless_host.h"
+#include "bench/heaviest_scene.h"
 #include "hosts/sdl/picture_scaler.h"
 #include "hosts/sdl/update_areas.h"
-#include "pc/machine.h"
 #include "pc/shown_picture.h"
-#include "scene/snow_field.h"
-#include "settings/settings.h"
 
 namespace {
 
-// The program started once for every run of the benchmark: the program-wide
-// references stand for the whole process.
-struct RunningScene {
-    RunningScene() {
-        host.attach(machine);
-        settings.max_flakes = 2000;
-        settings.branches = 50;
-        settings.blinking = 1;
-        settings.frame_delay = 0;
-        settings.title = 0;
-        app::program.settings = &settings;
-        app::program.runState.lightsOn = 1;
-        app::program.runState.starOn = 1;
-        app::program.seed = 1;
-        app::startScene();
-        scene::SnowField& snow = *app::program.snowField;
-        while (snow.count() < settings.max_flakes) snow.addFlakes();
-        loop.start();
-    }
-
-    hosts::HeadlessHost host{hosts::HeadlessOptions{}};
-    pc::Machine machine{host};
-    pc::MachineScope scope{machine};
-    settings::Settings settings;
-    app::MainLoop loop;
-};
-
 // Budget: a quarter of the whole-page present step it replaced (171 us).
 void BM_PresentFrame(benchmark::State& state) {
-    static RunningScene running;
+    static bench::HeaviestScene running;
     constexpr int kWidth = 1280, kHeight = 960;
     std::vector<uint32_t> window(size_t(kWidth) * kHeight);
     hosts::PictureScaler scaler;
