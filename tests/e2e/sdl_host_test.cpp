@@ -261,9 +261,16 @@ class SdlHostTest : public testing::Test {
     }
 
     // A window of another program, as a screen saver's daemon makes one for its hack.
+    // The other program may fail to get its window up on a loaded machine:
+    // it is started again, twice at most.
     std::string otherProgramsWindow(int width, int height) {
-        otherWindow_.emplace(x_->display(), width, height);
-        return otherWindow_->id();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            otherWindow_.emplace(x_->display(), width, height);
+            if (!otherWindow_->id().empty()) break;
+            otherWindow_.reset();
+            std::this_thread::sleep_for(200ms);
+        }
+        return otherWindow_ ? otherWindow_->id() : std::string();
     }
 
     // The windows at the top, as xwininfo lists the root window's children.
