@@ -24,24 +24,17 @@
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "support/headless_runs.h"
 #include "support/program_run.h"
 
 extern char** environ;
 
 namespace {
 
+using test_support::dosText;
 using test_support::ProgramDir;
 using test_support::RunResult;
 namespace fs = std::filesystem;
-
-std::string dosText(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
-}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
