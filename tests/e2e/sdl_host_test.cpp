@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,29 +67,9 @@ class Process {
   public:
     Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
             const std::filesystem::path& outFile, const std::filesystem::path& errFile,
-            int extraFd = -1) {
-        std::vector<std::string> argStorage = args, envStorage = env;
-        std::vector<char*> argv, envp;
-        for (std::string& a : argStorage) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : envStorage) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
-        posix_spawn_file_actions_addchdir_np(&actions, outFile.parent_path().c_str());
-        int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(spawned);
-            pid_ = -1;
-        }
-    }
+            int extraFd = -1)
+        : pid_(test_support::startProcess(args.at(0), args, env, outFile.parent_path(), outFile,
+                                          errFile, extraFd)) {}
     ~Process() {
         if (pid_ > 0 && !status_) {
             kill(pid_, SIGKILL);

@@ -63,9 +63,10 @@ RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& la
     return runProcess(program(), argv, env, workingDir, path_, launch.timeoutSeconds);
 }
 
-RunResult runProcess(const std::filesystem::path& executable, std::vector<std::string> argv,
-                     std::vector<std::string> env, const std::filesystem::path& workingDir,
-                     const std::filesystem::path& outputDir, int timeoutSeconds) {
+pid_t startProcess(const std::filesystem::path& executable, std::vector<std::string> argv,
+                   std::vector<std::string> env, const std::filesystem::path& workingDir,
+                   const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+                   int extraFd) {
     std::vector<char*> argvPointers;
     for (std::string& a : argv) argvPointers.push_back(a.data());
     argvPointers.push_back(nullptr);
@@ -73,7 +74,6 @@ RunResult runProcess(const std::filesystem::path& executable, std::vector<std::s
     for (std::string& e : env) envPointers.push_back(e.data());
     envPointers.push_back(nullptr);
 
-    std::filesystem::path outFile = outputDir / ".stdout", errFile = outputDir / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -81,16 +81,27 @@ RunResult runProcess(const std::filesystem::path& executable, std::vector<std::s
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (extraFd >= 0) posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
     posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
     pid_t pid = 0;
     int spawned = posix_spawnp(&pid, executable.c_str(), &actions, nullptr, argvPointers.data(),
                                envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
-    RunResult result;
     if (spawned != 0) {
-        ADD_FAILURE() << "posix_spawn: " << std::strerror(spawned);
-        return result;
+        ADD_FAILURE() << "cannot start " << executable << ": " << std::strerror(spawned);
+        return -1;
     }
+    return pid;
+}
+
+RunResult runProcess(const std::filesystem::path& executable, std::vector<std::string> argv,
+                     std::vector<std::string> env, const std::filesystem::path& workingDir,
+                     const std::filesystem::path& outputDir, int timeoutSeconds) {
+    std::filesystem::path outFile = outputDir / ".stdout", errFile = outputDir / ".stderr";
+    RunResult result;
+    const pid_t pid =
+        startProcess(executable, std::move(argv), std::move(env), workingDir, outFile, errFile);
+    if (pid < 0) return result;
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;

@@ -3,6 +3,8 @@
 // its output and exit status captured and a time limit on the run.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +20,16 @@ struct RunResult {
     std::string out;
     std::string err;
 };
+
+// Starts executable (found on PATH when it names no folder) with argv and
+// exactly the environment env in workingDir, without waiting for it: no
+// input, standard output and error into outFile and errFile, and extraFd (if
+// any) as its descriptor 3. The new process, or -1 (a test failure) when it
+// could not be started.
+pid_t startProcess(const std::filesystem::path& executable, std::vector<std::string> argv,
+                   std::vector<std::string> env, const std::filesystem::path& workingDir,
+                   const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+                   int extraFd = -1);
 
 // Starts executable (found on PATH when it names no folder) with argv and
 // exactly the environment env in workingDir, and waits for it at most
