@@ -18,6 +18,7 @@ constexpr uint32_t GL_RENDERER_NAME = 0x1F01;  // glGetString(GL_RENDERER)
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
+    image_.close();
     if (staging_) SDL_FreeSurface(staging_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -77,7 +78,7 @@ bool SdlDisplay::createWindow() {
     if (!window_) return false;
     setIcon();
     if (startFullscreen_) setFullscreen(true);
-    return renderer_ || SDL_GetWindowSurface(window_) != nullptr;
+    return renderer_ || useSharedImage() || SDL_GetWindowSurface(window_) != nullptr;
 }
 
 void SdlDisplay::setIcon() {
@@ -90,13 +91,22 @@ void SdlDisplay::setIcon() {
     SDL_FreeSurface(icon);
 }
 
+// On an X server that shares memory with us, the picture goes out through
+// an image of our own rather than SDL's window surface.
+bool SdlDisplay::useSharedImage() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    useImage_ = image_.open(window_, width, height);
+    return useImage_;
+}
+
 // As a screen-saver hack: the picture is drawn into the window surface, so
 // that nothing is made again for OpenGL and the window stays as it was given.
 bool SdlDisplay::adoptForeignWindow() {
     uint32_t id =
         pictureWindow_ == PictureWindow::Root ? ForeignWindow::rootWindow() : givenWindow_;
     window_ = foreign_.adopt(id);
-    if (window_ && SDL_GetWindowSurface(window_)) return true;
+    if (window_ && (useSharedImage() || SDL_GetWindowSurface(window_))) return true;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     std::fprintf(stderr, "yulemere: no X window %#x to draw into\n", unsigned(id));
@@ -169,23 +179,69 @@ void SdlDisplay::present(pc::Vga& vga) {
     if (picture_.lines() != shownLines_) redrawAll_ = true;
     if (renderer_)
         presentToRenderer(changes);
+    else if (useImage_)
+        presentToImage(changes);
     else
         presentToSurface(changes);
     shownLines_ = picture_.lines();
 }
 
+// Whether the picture must be drawn whole into a window of that size; sets
+// up the scaler for it then.
+bool SdlDisplay::prepareScaling(const pc::PageChanges& changes, int width, int height) {
+    const int lines = picture_.lines();
+    PictureRect picture = pictureRect(width, height);
+    if (!(scaler_.picture() == picture) || scaler_.pageHeight() != lines) redrawAll_ = true;
+    if (redrawAll_) scaler_.configure(pc::Vga::kWidth, lines, picture);
+    return redrawAll_ || changes.any();
+}
+
+// Into 32-bit 0xRRGGBB pixels of the window's size.
+void SdlDisplay::scaleInto(const pc::PageChanges& changes, uint32_t* pixels, int pitch,
+                           int height) {
+    if (redrawAll_) {
+        for (int y = 0; y < height; ++y)
+            std::fill_n(pixels + size_t(y) * size_t(pitch), size_t(pitch), 0u);
+        scaler_.scaleLines(picture_.pixels(), 0, picture_.lines(), pixels, pitch);
+    } else {
+        scaler_.scaleChanges(changes, picture_.pixels(), pixels, pitch);
+    }
+}
+
+void SdlDisplay::presentToImage(const pc::PageChanges& changes) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (image_.width() != width || image_.height() != height) {
+        redrawAll_ = true;
+        if (!image_.open(window_, width, height)) {
+            // Drawn through SDL's window surface from now on.
+            useImage_ = false;
+            presentToSurface(changes);
+            return;
+        }
+    }
+    if (!prepareScaling(changes, width, height)) {
+        if (exposed_) image_.sendAll();
+        exposed_ = false;
+        return;
+    }
+    scaleInto(changes, image_.pixels(), image_.pitch(), height);
+    if (redrawAll_ || exposed_)
+        image_.sendAll();
+    else
+        image_.send(areas_.bands(changes, scaler_));
+    redrawAll_ = false;
+    exposed_ = false;
+}
+
 void SdlDisplay::presentToSurface(const pc::PageChanges& changes) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    const int lines = picture_.lines();
-    PictureRect picture = pictureRect(surface->w, surface->h);
-    if (!(scaler_.picture() == picture) || scaler_.pageHeight() != lines) redrawAll_ = true;
-    if (!changes.any() && !redrawAll_) {
+    if (!prepareScaling(changes, surface->w, surface->h)) {
         if (exposed_) SDL_UpdateWindowSurface(window_);
         exposed_ = false;
         return;
     }
-    if (redrawAll_) scaler_.configure(pc::Vga::kWidth, lines, picture);
 
     const SDL_PixelFormat* format = surface->format;
     bool direct = format->BytesPerPixel == 4 && format->Rmask == 0xFF0000 &&
@@ -201,14 +257,7 @@ void SdlDisplay::presentToSurface(const pc::PageChanges& changes) {
         target = staging_;
     }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    uint32_t* pixels = static_cast<uint32_t*>(target->pixels);
-    const int pitch = target->pitch / 4;
-    if (redrawAll_) {
-        SDL_FillRect(target, nullptr, 0);
-        scaler_.scaleLines(picture_.pixels(), 0, lines, pixels, pitch);
-    } else {
-        scaler_.scaleChanges(changes, picture_.pixels(), pixels, pitch);
-    }
+    scaleInto(changes, static_cast<uint32_t*>(target->pixels), target->pitch / 4, target->h);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     rects_.clear();

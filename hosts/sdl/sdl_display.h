@@ -16,6 +16,7 @@
 #include "hosts/sdl/picture_scaler.h"
 #include "hosts/sdl/sdl_options.h"
 #include "hosts/sdl/update_areas.h"
+#include "hosts/sdl/x_shm_image.h"
 #include "pc/shown_picture.h"
 
 namespace hosts {
@@ -69,6 +70,10 @@ class SdlDisplay {
     void setIcon();
     bool tryGpuRenderer();
     void setFullscreen(bool on);
+    bool useSharedImage();
+    bool prepareScaling(const pc::PageChanges& changes, int width, int height);
+    void scaleInto(const pc::PageChanges& changes, uint32_t* pixels, int pitch, int height);
+    void presentToImage(const pc::PageChanges& changes);
     void presentToSurface(const pc::PageChanges& changes);
     void presentToRenderer(const pc::PageChanges& changes);
 
@@ -89,7 +94,9 @@ class SdlDisplay {
     PictureScaler scaler_;
     UpdateAreas areas_;
     std::vector<SDL_Rect> rects_;
-    int shownLines_ = -1;             // lines of the picture in the window; -1: none yet
+    int shownLines_ = -1;  // lines of the picture in the window; -1: none yet
+    XShmImage image_;      // the window's pixels shared with the X server
+    bool useImage_ = false;
     SDL_Surface* staging_ = nullptr;  // for window surfaces not in 32-bit RGB
     bool redrawAll_ = true;           // window new, resized or switched
     bool exposed_ = false;            // the window needs its picture again

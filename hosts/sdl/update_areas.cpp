@@ -76,6 +76,64 @@ const std::vector<WindowArea>& UpdateAreas::cover(const pc::PageChanges& changes
     return areas_;
 }
 
+const std::vector<WindowArea>& UpdateAreas::bands(const pc::PageChanges& changes,
+                                                  const PictureScaler& scaler) {
+    areas_.clear();
+    spans_.clear();
+    bandStart_ = 0;
+    if (!changes.any()) return areas_;
+    if (changes.whole()) {
+        areas_.push_back(inWindow(0, 0, kBytesPerLine, changes.lines(), scaler));
+        return areas_;
+    }
+    const int pageWidth = kBytesPerLine * 8;
+    int current = -1;
+    changes.forEachRun([&](int line, int first, int end) {
+        if (line != current) {
+            if (current >= 0) endLine(current, scaler);
+            current = line;
+        }
+        spans_.push_back({scaler.firstColumn(std::min(first * 8, pageWidth)),
+                          scaler.firstColumn(std::min(end * 8, pageWidth))});
+    });
+    if (current >= 0) endLine(current, scaler);
+    return areas_;
+}
+
+void UpdateAreas::endLine(int line, const PictureScaler& scaler) {
+    const PictureRect& picture = scaler.picture();
+    const int top = scaler.firstLine(line), rows = scaler.firstLine(line + 1) - top;
+    if (rows <= 0) {
+        spans_.clear();
+        return;
+    }
+    // Neighbours whose gap costs less than a box become one.
+    size_t kept = 0;
+    for (const Span& span : spans_) {
+        if (span.right <= span.left) continue;
+        if (kept > 0 && (span.left - spans_[kept - 1].right) * rows <= kBoxCost)
+            spans_[kept - 1].right = span.right;
+        else
+            spans_[kept++] = span;
+    }
+    spans_.resize(kept);
+    const int y = picture.y + top;
+    const size_t above = areas_.size() - bandStart_;
+    bool alike = above == spans_.size() && above > 0 &&
+                 areas_[bandStart_].y + areas_[bandStart_].height == y;
+    for (size_t i = 0; alike && i < above; ++i)
+        alike = areas_[bandStart_ + i].x == picture.x + spans_[i].left &&
+                areas_[bandStart_ + i].width == spans_[i].right - spans_[i].left;
+    if (alike) {
+        for (size_t i = bandStart_; i < areas_.size(); ++i) areas_[i].height += rows;
+    } else if (!spans_.empty()) {
+        bandStart_ = areas_.size();
+        for (const Span& span : spans_)
+            areas_.push_back({picture.x + span.left, y, span.right - span.left, rows});
+    }
+    spans_.clear();
+}
+
 WindowArea UpdateAreas::inWindow(int left, int top, int right, int bottom,
                                  const PictureScaler& scaler) const {
     const PictureRect& picture = scaler.picture();

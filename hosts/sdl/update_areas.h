@@ -1,8 +1,9 @@
 // The parts of the window to send after the changed bytes of a page were
-// scaled into it: a short list of rectangles around the changes, neighbours
-// merged, at most kMaxAreas of them, or the one box around all changes
-// when that costs less. Sending a rectangle costs the window system a
-// request besides its pixels.
+// scaled into it. As rectangles sent one by one: a short list around the
+// changes, neighbours merged, at most kMaxAreas of them, or the one box
+// around all changes when that costs less, since each rectangle costs the
+// window system a request besides its pixels. As a clip list sent with one
+// request: boxes close around the changes, in y-x bands.
 #pragma once
 
 #include <vector>
@@ -28,12 +29,30 @@ class UpdateAreas {
     const std::vector<WindowArea>& cover(const pc::PageChanges& changes,
                                          const PictureScaler& scaler);
 
+    // What one more box of a clip list costs, as so many pixels sent.
+    static constexpr int kBoxCost = 256;
+    // The changed bytes as boxes in y-x bands: top to bottom, the boxes of a
+    // band on the same rows, left to right and apart. A band takes in the
+    // following page lines whose changes lie alike; gaps within a line that
+    // cost less to send than a box are bridged.
+    const std::vector<WindowArea>& bands(const pc::PageChanges& changes,
+                                         const PictureScaler& scaler);
+
   private:
     WindowArea inWindow(int left, int top, int right, int bottom,
                         const PictureScaler& scaler) const;
 
+    // Ends the page line's boxes (spans_) as a band, or adds them to the band
+    // above when that has the same ones.
+    void endLine(int line, const PictureScaler& scaler);
+
     std::vector<uint64_t> lineCells_;  // per page line, a bit per two display bytes changed
     std::vector<WindowArea> areas_;
+    struct Span {
+        int left, right;  // window columns
+    };
+    std::vector<Span> spans_;  // of the page line being taken
+    size_t bandStart_ = 0;     // where the last band's boxes start in areas_
 };
 
 }  // namespace hosts
