@@ -24,7 +24,7 @@ void BM_PresentFrame(benchmark::State& state) {
     hosts::UpdateAreas areas;
     pc::ShownPicture picture;
     const pc::PageChanges* changes = &picture.update(running.machine.vga);
-    const std::vector<hosts::WindowArea>* cover = &areas.cover(*changes, scaler);
+    const std::vector<hosts::WindowArea>* cover = &areas.bands(*changes, scaler);
     double changed = 0, sent = 0, rectangles = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -36,7 +36,7 @@ void BM_PresentFrame(benchmark::State& state) {
         state.ResumeTiming();
         changes = &picture.update(running.machine.vga);
         scaler.scaleChanges(*changes, picture.pixels(), window.data(), kWidth);
-        cover = &areas.cover(*changes, scaler);
+        cover = &areas.bands(*changes, scaler);
         benchmark::DoNotOptimize(window.data());
         benchmark::DoNotOptimize(cover->data());
     }

@@ -107,11 +107,11 @@ void UpdateAreas::endLine(int line, const PictureScaler& scaler) {
         spans_.clear();
         return;
     }
-    // Neighbours whose gap costs less than a box become one.
+    // Spans that meet in the window (a picture narrower than the page) become one.
     size_t kept = 0;
     for (const Span& span : spans_) {
         if (span.right <= span.left) continue;
-        if (kept > 0 && (span.left - spans_[kept - 1].right) * rows <= kBoxCost)
+        if (kept > 0 && span.left <= spans_[kept - 1].right)
             spans_[kept - 1].right = span.right;
         else
             spans_[kept++] = span;

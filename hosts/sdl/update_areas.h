@@ -29,12 +29,11 @@ class UpdateAreas {
     const std::vector<WindowArea>& cover(const pc::PageChanges& changes,
                                          const PictureScaler& scaler);
 
-    // What one more box of a clip list costs, as so many pixels sent.
-    static constexpr int kBoxCost = 256;
     // The changed bytes as boxes in y-x bands: top to bottom, the boxes of a
     // band on the same rows, left to right and apart. A band takes in the
-    // following page lines whose changes lie alike; gaps within a line that
-    // cost less to send than a box are bridged.
+    // following page lines whose changes lie alike. No gap is bridged: the
+    // server copies a box's pixels a row at a time, and the rows of a gap
+    // cost it more than one more box.
     const std::vector<WindowArea>& bands(const pc::PageChanges& changes,
                                          const PictureScaler& scaler);
 

@@ -113,9 +113,12 @@ std::string readFile(const std::filesystem::path& file) {
 // An X server of our own on a display number it picks itself.
 class XServer {
   public:
-    // One screen of 1280 x 1024 unless told otherwise ("WIDTHxHEIGHTxDEPTH" each).
-    explicit XServer(const std::vector<std::string>& screens = {"1280x1024x24"})
-        : dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + pidText())) {
+    // One screen of 1280 x 1024 unless told otherwise ("WIDTHxHEIGHTxDEPTH"
+    // each). Over TCP too when asked, on the loopback address.
+    explicit XServer(const std::vector<std::string>& screens = {"1280x1024x24"},
+                     bool overTcp = false)
+        : overTcp_(overTcp),
+          dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + pidText())) {
         std::filesystem::create_directories(dir_);
         // A display number of its own, picked at random far above those
         // that servers choosing the first free one take: a server that
@@ -141,6 +144,8 @@ class XServer {
     }
 
     const std::string& display() const { return display_; }
+    // The display's name for a client that reaches it over TCP.
+    std::string tcpDisplay() const { return "127.0.0.1" + display_; }
 
     // Runs an X tool (xdotool, import) against this server; its output, or
     // nothing when it failed.
@@ -161,9 +166,14 @@ class XServer {
         if (pipe2(fds, O_CLOEXEC) != 0) return "";
         const std::string display = std::string(":").append(std::to_string(number));
         // -ac: clients of other users too (the screen saver's daemon runs
-        // as an ordinary user); no TCP, so only this machine's.
-        std::vector<std::string> args{*findTool("Xvfb"), display, "-displayfd", "3", "-ac",
-                                      "-nolisten",       "tcp"};
+        // as an ordinary user); no TCP unless asked, so only this machine's.
+        std::vector<std::string> args{*findTool("Xvfb"),
+                                      display,
+                                      "-displayfd",
+                                      "3",
+                                      "-ac",
+                                      overTcp_ ? "-listen" : "-nolisten",
+                                      "tcp"};
         for (size_t i = 0; i < screens.size(); ++i)
             args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
         server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
@@ -187,6 +197,7 @@ class XServer {
         return "";
     }
 
+    bool overTcp_;
     std::filesystem::path dir_;
     std::optional<Process> server_;
     std::string display_;
@@ -235,6 +246,9 @@ class SdlHostTest : public testing::Test {
     }
     std::vector<std::string> programEnvironment() const {
         std::vector<std::string> env = environmentFor(x_->display());
+        // A DISPLAY among the extra variables takes the place of the server's.
+        for (const std::string& extra : extraEnvironment_)
+            if (extra.starts_with("DISPLAY=")) std::erase(env, "DISPLAY=" + x_->display());
         env.insert(env.end(), extraEnvironment_.begin(), extraEnvironment_.end());
         return env;
     }
@@ -806,11 +820,20 @@ bool showsScaled(const Screenshot& shot, const test_support::RgbImage& page) {
 // goes on real time, so each screenshot (taken while the program is stopped)
 // is matched against consecutive headless frames, and a key typed while it
 // is stopped against headless runs that take the key at each of the next
-// frames. Both ways of showing: scaled by the program into the window
-// surface, and through a renderer's streaming texture (SDL's software
-// renderer stands for a graphics processor here).
-class SdlPictureTest : public SdlHostTest,
-                       public testing::WithParamInterface<std::vector<std::string>> {
+// frames. Every way of showing: scaled by the program into memory it shares
+// with the X server, into SDL's window surface where the server shares none
+// (a display reached over TCP), and through a renderer's streaming texture
+// (SDL's software renderer stands for a graphics processor here).
+struct Presenting {
+    std::string name;
+    std::vector<std::string> environment;
+    bool overTcp = false;
+};
+void PrintTo(const Presenting& presenting, std::ostream* out) {
+    *out << presenting.name;
+}
+
+class SdlPictureTest : public SdlHostTest, public testing::WithParamInterface<Presenting> {
   protected:
     // A screen on which the window opens at 1280 x 960. SDL's software
     // renderer takes other sizes to slightly other pixels than a graphics
@@ -819,7 +842,7 @@ class SdlPictureTest : public SdlHostTest,
         SdlHostTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         x_.reset();
-        x_.emplace(std::vector<std::string>{"1920x1440x24"});
+        x_.emplace(std::vector<std::string>{"1920x1440x24"}, GetParam().overTcp);
         ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
     }
 };
@@ -854,7 +877,9 @@ TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
 
     std::vector<std::string> args = {"--window"};
     args.insert(args.end(), same.begin(), same.end());
-    start(args, GetParam());
+    std::vector<std::string> environment = GetParam().environment;
+    if (GetParam().overTcp) environment.push_back("DISPLAY=" + x_->tcpDisplay());
+    start(args, environment);
     std::string window = findWindow();
     ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
     // A screenshot of the window with the program stopped: it sends nothing
@@ -914,15 +939,12 @@ TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Presenting, SdlPictureTest,
-                         testing::Values(std::vector<std::string>{},
-                                         std::vector<std::string>{
-                                             "SDL_RENDER_DRIVER=software",
-                                             "SDL_FRAMEBUFFER_ACCELERATION=1"}),
-                         [](const testing::TestParamInfo<std::vector<std::string>>& param) {
-                             return param.param.empty() ? std::string("WindowSurface")
-                                                        : std::string("Renderer");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Presenting, SdlPictureTest,
+    testing::Values(Presenting{"SharedMemory", {}}, Presenting{"WindowSurfaceOverTcp", {}, true},
+                    Presenting{"Renderer",
+                               {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=1"}}),
+    [](const testing::TestParamInfo<Presenting>& param) { return param.param.name; });
 
 // No X server to be had: the graphics mode cannot be opened and the run
 // takes its fatal path, after one line that says why and what to do. Needs

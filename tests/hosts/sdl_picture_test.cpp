@@ -105,6 +105,31 @@ TEST_P(PictureTest, ChangedPiecesGiveTheSameWindowAsAWholeRedraw) {
     scaler.scaleLines(after.data(), 0, c.pageHeight, whole.data(), c.windowWidth);
     EXPECT_TRUE(window == whole);
     EXPECT_TRUE(sent == whole) << "a change lies outside the areas sent";
+
+    // The same through a clip list: its boxes in y-x bands, and only changed
+    // window pixels inside them.
+    std::vector<uint32_t> clipped(window.size(), kBar);
+    scaler.scaleLines(before.data(), 0, c.pageHeight, clipped.data(), c.windowWidth);
+    const std::vector<hosts::WindowArea>& bands = areas.bands(changes, scaler);
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const hosts::WindowArea& box = bands[i];
+        ASSERT_GT(box.width, 0);
+        ASSERT_GT(box.height, 0);
+        if (i > 0) {
+            const hosts::WindowArea& previous = bands[i - 1];
+            const bool sameBand = previous.y == box.y;
+            ASSERT_TRUE(sameBand
+                            ? previous.height == box.height && previous.x + previous.width < box.x
+                            : previous.y + previous.height <= box.y)
+                << "box " << i << " breaks the bands";
+        }
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x) {
+                const size_t at = size_t(y) * size_t(c.windowWidth) + size_t(x);
+                clipped[at] = window[at];
+            }
+    }
+    EXPECT_TRUE(clipped == whole) << "a change lies outside the boxes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,6 +188,43 @@ TEST(UpdateAreas, NothingWholeOrScatteredChanges) {
 
     changes.markWhole();
     EXPECT_EQ(areas.cover(changes, scaler), (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
+}
+
+// Boxes close around the changes: one for a byte alone, one for a column of
+// bytes changed alike down several lines, a band of their own for lines
+// that differ.
+TEST(UpdateAreas, BandsFollowTheChangedBytes) {
+    PictureScaler scaler;
+    scaler.configure(640, 350, {0, 32, 1280, 960});
+    hosts::UpdateAreas areas;
+    pc::PageChanges changes;
+    changes.reset(350);
+    EXPECT_TRUE(areas.bands(changes, scaler).empty());
+    auto mark = [&](int line, int byte) {
+        const size_t at = size_t(line) * 80 + size_t(byte);
+        changes.markWord(at / 64, uint64_t(1) << (at % 64));
+    };
+    auto rows = [&](int from, int to) { return scaler.firstLine(to) - scaler.firstLine(from); };
+
+    mark(0, 3);
+    EXPECT_EQ(areas.bands(changes, scaler),
+              (std::vector<hosts::WindowArea>{{48, 32, 16, rows(0, 1)}}));
+
+    changes.reset(350);
+    for (int line = 10; line < 14; ++line) {
+        mark(line, 5);
+        mark(line, 6);
+        mark(line, 40);
+    }
+    mark(14, 5);
+    const int top = 32 + scaler.firstLine(10);
+    EXPECT_EQ(areas.bands(changes, scaler),
+              (std::vector<hosts::WindowArea>{{80, top, 32, rows(10, 14)},
+                                              {640, top, 16, rows(10, 14)},
+                                              {80, top + rows(10, 14), 16, rows(14, 15)}}));
+
+    changes.markWhole();
+    EXPECT_EQ(areas.bands(changes, scaler), (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
 }
 
 }  // namespace
