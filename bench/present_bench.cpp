@@ -1,10 +1,15 @@
 // The window host's present step for one frame of the animation at its
 // heaviest (2000 falling flakes, a 50-level tree, lights blinking): the
 // changes of the shown page found, turned into pixels, scaled into a
-// 1280 x 960 window surface and covered by the rectangles to send.
+// 1280 x 960 window image and covered by the boxes to send. Once frame
+// after frame, and once with the core left idle between frames for as long
+// as a window's run sleeps there (the caches then start cold, which is what
+// the program pays in a window).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "bench/heaviest_scene.h"
@@ -15,7 +20,9 @@
 namespace {
 
 // Budget: a quarter of the whole-page present step it replaced (171 us).
+// state.range(0): milliseconds idle before each frame.
 void BM_PresentFrame(benchmark::State& state) {
+    const auto idle = std::chrono::milliseconds(state.range(0));
     static bench::HeaviestScene running;
     constexpr int kWidth = 1280, kHeight = 960;
     std::vector<uint32_t> window(size_t(kWidth) * kHeight);
@@ -32,6 +39,7 @@ void BM_PresentFrame(benchmark::State& state) {
         changes->forEachRun([&](int, int first, int end) { changed += end - first; });
         for (const hosts::WindowArea& area : *cover) sent += double(area.width) * area.height;
         rectangles += double(cover->size());
+        if (idle.count() > 0) std::this_thread::sleep_for(idle);
         running.loop.runFrame();
         state.ResumeTiming();
         changes = &picture.update(running.machine.vga);
@@ -45,6 +53,8 @@ void BM_PresentFrame(benchmark::State& state) {
     state.counters["window_share_sent"] = sent / frames / (kWidth * kHeight);
     state.counters["rectangles"] = rectangles / frames;
 }
-BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
+// A frame of the window's run takes 14 ms, of which 8 ms are the frame delay.
+BENCHMARK(BM_PresentFrame)->Arg(8)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
