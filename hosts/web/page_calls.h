@@ -9,8 +9,9 @@ extern "C" {
 // sound that the first key or click may start.
 void yulemere_page_start();
 // The page to show at the next animation frame: width x height pixels, four
-// bytes each (red, green, blue, alpha); height 0 shows black.
-void yulemere_screen_show(const uint8_t* pixels, int width, int height);
+// bytes each (red, green, blue, alpha), of which lines [top, bottom) changed
+// since the last call; height 0 shows black.
+void yulemere_screen_show(const uint8_t* pixels, int width, int height, int top, int bottom);
 // The PC speaker: a square wave of hz, or silence for 0.
 void yulemere_speaker(uint32_t hz);
 // Copies the regular files of a directory from the browser's storage into

@@ -6,7 +6,7 @@ mergeInto(LibraryManager.library, {
   $YulemerePage: {
     canvas: null,
     context: null,
-    pending: null,   // [pixels, width, height] not yet drawn
+    pending: null,   // {pixels, width, height, top, bottom} not yet drawn
     audio: null,     // {context, oscillator, gain} once a key or click allowed it
     hz: 0,
     level: 0.06,     // a beep, not a blast
@@ -18,17 +18,22 @@ mergeInto(LibraryManager.library, {
       if (!page) return;
       YulemerePage.pending = null;
       var started = performance.now();
-      var canvas = YulemerePage.canvas, width = page[1], height = page[2];
+      var canvas = YulemerePage.canvas, width = page.width, height = page.height;
       if (height === 0) {
         YulemerePage.context.fillStyle = '#000';
         YulemerePage.context.fillRect(0, 0, canvas.width, canvas.height);
       } else {
+        var top = page.top, bottom = page.bottom;
         if (canvas.width !== width || canvas.height !== height) {
+          // A new size clears the canvas: all of it again.
           canvas.width = width;
           canvas.height = height;
+          top = 0;
+          bottom = height;
         }
-        var bytes = new Uint8ClampedArray(HEAPU8.buffer, page[0], width * height * 4);
-        YulemerePage.context.putImageData(new ImageData(bytes, width, height), 0, 0);
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, page.pixels, width * height * 4);
+        YulemerePage.context.putImageData(new ImageData(bytes, width, height), 0, 0,
+                                          0, top, width, bottom - top);
       }
       YulemerePage.stats.draws++;
       YulemerePage.stats.drawMs += performance.now() - started;
@@ -96,8 +101,18 @@ mergeInto(LibraryManager.library, {
   },
 
   yulemere_screen_show__deps: ['$YulemerePage'],
-  yulemere_screen_show: function(pixels, width, height) {
-    YulemerePage.pending = [pixels, width, height];
+  yulemere_screen_show: function(pixels, width, height, top, bottom) {
+    // Shows between two animation frames add up: the pixels are the same
+    // buffer, and the lines that changed are those of each.
+    var last = YulemerePage.pending;
+    if (last && last.height === height && height !== 0) {
+      top = Math.min(top, last.top);
+      bottom = Math.max(bottom, last.bottom);
+    } else if (last && last.height !== height && height !== 0) {
+      top = 0;
+      bottom = height;
+    }
+    YulemerePage.pending = {pixels: pixels, width: width, height: height, top: top, bottom: bottom};
   },
 
   yulemere_speaker__deps: ['$YulemerePage'],

@@ -12,6 +12,7 @@
 #include "hosts/web/directory_storage.h"
 #include "hosts/web/page_calls.h"
 #include "pc/machine.h"
+#include "pc/shown_picture.h"
 
 namespace hosts {
 
@@ -49,6 +50,7 @@ struct WebHost::Impl {
     pc::Machine* machine = nullptr;
     DirectoryStorage storage;
     const double start = emscripten_get_now();
+    pc::ShownPicture picture;  // follows the shown page by what was written
     std::vector<uint32_t> page = std::vector<uint32_t>(size_t(pc::Vga::kWidth) * 480);
 
     // The program's own time since the last page flip, waits left out.
@@ -65,17 +67,31 @@ struct WebHost::Impl {
 };
 
 // The shown page as the canvas takes it: red, green, blue and alpha bytes.
+// Only the display bytes that changed since the last show are turned into
+// them, and the canvas takes only the lines that hold changes.
 void WebHost::Impl::show() {
     shownAt = emscripten_get_now();
-    const int height = machine->vga.height();
+    const pc::PageChanges& changes = picture.update(machine->vga);
+    const int height = picture.lines();
     if (height == 0) {
-        yulemere_screen_show(nullptr, pc::Vga::kWidth, 0);
+        yulemere_screen_show(nullptr, pc::Vga::kWidth, 0, 0, 0);
         return;
     }
-    machine->vga.renderShownPage(page.data());
-    for (uint32_t& pixel : page)
-        pixel = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-    yulemere_screen_show(reinterpret_cast<const uint8_t*>(page.data()), pc::Vga::kWidth, height);
+    if (!changes.any()) return;
+    auto canvasOrder = [](uint32_t pixel) {
+        return (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+    };
+    const uint32_t* pixels = picture.pixels();
+    int top = height, bottom = 0;
+    changes.forEachRun([&](int line, int first, int end) {
+        const size_t from = size_t(line) * pc::Vga::kWidth + size_t(first) * 8;
+        const size_t to = size_t(line) * pc::Vga::kWidth + size_t(end) * 8;
+        for (size_t at = from; at < to; ++at) page[at] = canvasOrder(pixels[at]);
+        top = std::min(top, line);
+        bottom = line + 1;
+    });
+    yulemere_screen_show(reinterpret_cast<const uint8_t*>(page.data()), pc::Vga::kWidth, height,
+                         top, bottom);
 }
 
 // Every wait of the program ends up here: the browser runs meanwhile.
