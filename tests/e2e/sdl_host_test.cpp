@@ -511,9 +511,19 @@ TEST_F(SdlHostTest, TheWindowIsSizedForTheDisplayAskedFor) {
     for (Case c : {Case{"0", "852x639", ""}, Case{"1", "532x399", ""},
                    Case{"7", "852x639", "yulemere: no display 7, the first one instead\n"}}) {
         SCOPED_TRACE(c.display);
-        start({"--window", "-T0", std::string("--display=") + c.display});
-        std::string window = findWindow();
-        ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+        // SDL at times counts only the server's first screen (seen once, on
+        // a machine loaded by a sanitizer run): a run that says so about a
+        // screen that is there is made again, twice at most.
+        const std::string missing = std::string("no display ") + c.display;
+        std::string window;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            start({"--window", "-T0", std::string("--display=") + c.display});
+            window = findWindow();
+            ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+            if (*c.error != '\0' || errors().find(missing) == std::string::npos) break;
+            program_->signal(SIGTERM);
+            program_->wait(10s);
+        }
         EXPECT_EQ(geometry(window), c.geometry);
         program_->signal(SIGTERM);
         EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
