@@ -49,6 +49,7 @@ bool SdlDisplay::open(std::string& why) {
     // The program never shows the mouse pointer; another program's window
     // keeps its own (the root window's would stay hidden after the run).
     if (!inForeignWindow()) SDL_ShowCursor(SDL_DISABLE);
+    visibility_.watch(window_);
     shownLines_ = -1;
     redrawAll_ = true;
     return true;
@@ -173,8 +174,11 @@ PictureRect SdlDisplay::pictureInWindow() const {
     return pictureRect(windowWidth, windowHeight);
 }
 
+// A window that nobody sees takes nothing: what the program draws meanwhile
+// is taken in when it is seen again, and the expose that then comes sends
+// the whole picture.
 void SdlDisplay::present(pc::Vga& vga) {
-    if (!window_ || !visible_) return;
+    if (!window_ || !visible_ || visibility_.covered()) return;
     const pc::PageChanges& changes = picture_.update(vga);
     if (picture_.lines() != shownLines_) redrawAll_ = true;
     if (renderer_)

@@ -2,8 +2,8 @@
 // picture, either scaled by us into the window surface (only the bytes that
 // changed, sent as a short list of rectangles) or, where a graphics
 // processor exists, by a renderer from a streaming texture that takes only
-// the changed lines. Full screen on the desktop or in a window. A hidden or
-// minimised window is sent nothing.
+// the changed lines. Full screen on the desktop or in a window. A hidden,
+// minimised or wholly covered window is sent nothing.
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +17,7 @@
 #include "hosts/sdl/sdl_options.h"
 #include "hosts/sdl/update_areas.h"
 #include "hosts/sdl/x_shm_image.h"
+#include "hosts/sdl/x_visibility.h"
 #include "pc/shown_picture.h"
 
 namespace hosts {
@@ -60,7 +61,14 @@ class SdlDisplay {
 
     bool inForeignWindow() const { return pictureWindow_ != PictureWindow::Own; }
     // An event of the window system itself (with --root or --window-id).
-    void systemEvent(const SDL_SysWMmsg& message) { foreign_.handle(message); }
+    void systemEvent(const SDL_SysWMmsg& message) {
+        foreign_.handle(message);
+        const bool wasCovered = visibility_.covered();
+        visibility_.handle(message);
+        // What the server kept of a covered window (a backing store) is
+        // stale: the whole picture again.
+        exposed_ = exposed_ || (wasCovered && !visibility_.covered());
+    }
     // Another program's window went away under the picture.
     bool windowGone() const { return inForeignWindow() && foreign_.gone(); }
 
@@ -82,6 +90,7 @@ class SdlDisplay {
     uint32_t givenWindow_;
     int requestedDisplay_;  // --display, 0 the first
     ForeignWindow foreign_;
+    XVisibility visibility_;  // a window wholly covered is sent nothing until it comes out
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // only where a graphics processor draws

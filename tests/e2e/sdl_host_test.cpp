@@ -923,6 +923,20 @@ TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
         if (look < 2) program_->signal(SIGCONT);
     }
 
+    // Wholly covered by another window for a while, the window is sent
+    // nothing; uncovered, it shows the whole picture of its frame again.
+    {
+        SCOPED_TRACE("covered and uncovered");
+        program_->signal(SIGCONT);
+        ASSERT_FALSE(otherProgramsWindow(1920, 1440).empty());
+        std::this_thread::sleep_for(1s);
+        otherWindow_.reset();
+        const int found = settledLook(
+            [&](const Screenshot& shot) { return headlessFrameOf(shot, "", frame, 299); });
+        ASSERT_GT(found, frame) << "the uncovered window shows none of the headless frames";
+        frame = found;
+    }
+
     // Each key typed while stopped; the run with the key at frame k that
     // shows the next look.
     std::string keys;
