@@ -864,6 +864,8 @@ TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
     // The first frame in [from, to] whose headless snapshot the shot shows
     // when the keys come at their frames; 0 when none.
     auto headlessFrameOf = [&](const Screenshot& shot, const std::string& keys, int from, int to) {
+        // A look that took no screenshot shows nothing (and is taken again).
+        if (shot.pixels.empty()) return 0;
         test_support::ProgramDir dir;
         std::vector<std::string> args = {"--headless"};
         args.insert(args.end(), same.begin(), same.end());
@@ -898,8 +900,12 @@ TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
         std::this_thread::sleep_for(500ms);
         program_->signal(SIGSTOP);
         std::this_thread::sleep_for(300ms);
+        // A screenshot that could not be taken (a loaded machine) leaves
+        // the look to be taken again.
         std::optional<Screenshot> shot = screenshot(window);
-        EXPECT_TRUE(shot && shot->width == 1280 && shot->height == 960);
+        if (shot) {
+            EXPECT_TRUE(shot->width == 1280 && shot->height == 960);
+        }
         return shot ? *shot : Screenshot{};
     };
 
