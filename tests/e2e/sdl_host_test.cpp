@@ -934,8 +934,10 @@ TEST_P(SdlPictureTest, WindowShowsTheHeadlessPictureScaled) {
     {
         SCOPED_TRACE("covered and uncovered");
         program_->signal(SIGCONT);
+        // Briefly: every look takes frames of the 300 that the headless runs
+        // give before the snow's density check.
         ASSERT_FALSE(otherProgramsWindow(1920, 1440).empty());
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(300ms);
         otherWindow_.reset();
         const int found = settledLook(
             [&](const Screenshot& shot) { return headlessFrameOf(shot, "", frame, 299); });
