@@ -150,25 +150,36 @@ TEST(PictureRect, EmptyWindowGivesNoPicture) {
     EXPECT_EQ(hosts::pictureRect(100, 0), (PictureRect{50, 0, 0, 0}));
 }
 
-TEST(UpdateAreas, NothingWholeOrScatteredChanges) {
+// A 350-line page in the 1280 x 960 picture of a 1280 x 1024 screen.
+class UpdateAreasTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        scaler.configure(640, 350, {0, 32, 1280, 960});
+        changes.reset(350);
+    }
+    void mark(int line, int byte) {
+        const size_t at = size_t(line) * 80 + size_t(byte);
+        changes.markWord(at / 64, uint64_t(1) << (at % 64));
+    }
+
     PictureScaler scaler;
-    scaler.configure(640, 350, {0, 32, 1280, 960});
     hosts::UpdateAreas areas;
     pc::PageChanges changes;
-    changes.reset(350);
+};
+
+TEST_F(UpdateAreasTest, NothingWholeOrScatteredChanges) {
     EXPECT_TRUE(areas.cover(changes, scaler).empty());
 
     // One byte alone: the window pixels that show its line and the pair of
     // bytes it belongs to.
-    changes.markWord(0, uint64_t(1) << 3);
+    mark(0, 3);
     EXPECT_EQ(areas.cover(changes, scaler),
               (std::vector<hosts::WindowArea>{{32, 32, 32, scaler.firstLine(1)}}));
 
     // Two far corners: two small areas rather than the box around both.
     changes.reset(350);
-    changes.markWord(0, 1);
-    const size_t last = 349 * 80 + 79;
-    changes.markWord(last / 64, uint64_t(1) << (last % 64));
+    mark(0, 0);
+    mark(349, 79);
     const std::vector<hosts::WindowArea> corners = areas.cover(changes, scaler);
     ASSERT_EQ(corners.size(), 2u);
     EXPECT_EQ(corners[0], (hosts::WindowArea{0, 32, 32, scaler.firstLine(1)}));
@@ -179,11 +190,8 @@ TEST(UpdateAreas, NothingWholeOrScatteredChanges) {
     // A change in every other byte of every line: far too many pieces, sent
     // as one box.
     changes.reset(350);
-    for (size_t line = 0; line < 350; ++line)
-        for (size_t byte = 0; byte < 80; byte += 2) {
-            const size_t at = line * 80 + byte;
-            changes.markWord(at / 64, uint64_t(1) << (at % 64));
-        }
+    for (int line = 0; line < 350; ++line)
+        for (int byte = 0; byte < 80; byte += 2) mark(line, byte);
     EXPECT_EQ(areas.cover(changes, scaler), (std::vector<hosts::WindowArea>{{0, 32, 1280, 960}}));
 
     changes.markWhole();
@@ -193,17 +201,8 @@ TEST(UpdateAreas, NothingWholeOrScatteredChanges) {
 // Boxes close around the changes: one for a byte alone, one for a column of
 // bytes changed alike down several lines, a band of their own for lines
 // that differ.
-TEST(UpdateAreas, BandsFollowTheChangedBytes) {
-    PictureScaler scaler;
-    scaler.configure(640, 350, {0, 32, 1280, 960});
-    hosts::UpdateAreas areas;
-    pc::PageChanges changes;
-    changes.reset(350);
+TEST_F(UpdateAreasTest, BandsFollowTheChangedBytes) {
     EXPECT_TRUE(areas.bands(changes, scaler).empty());
-    auto mark = [&](int line, int byte) {
-        const size_t at = size_t(line) * 80 + size_t(byte);
-        changes.markWord(at / 64, uint64_t(1) << (at % 64));
-    };
     auto rows = [&](int from, int to) { return scaler.firstLine(to) - scaler.firstLine(from); };
 
     mark(0, 3);
