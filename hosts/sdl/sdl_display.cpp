@@ -190,8 +190,9 @@ void SdlDisplay::present(pc::Vga& vga) {
     shownLines_ = picture_.lines();
 }
 
-// Whether the picture must be drawn whole into a window of that size; sets
-// up the scaler for it then.
+// Whether anything is to be drawn into a window of that size: the changes,
+// or all of the picture when it is new there (the scaler is then set up
+// for it).
 bool SdlDisplay::prepareScaling(const pc::PageChanges& changes, int width, int height) {
     const int lines = picture_.lines();
     PictureRect picture = pictureRect(width, height);
