@@ -156,21 +156,21 @@ int XShmImage::pitch() const {
 
 void XShmImage::send(const std::vector<WindowArea>& boxes) {
     if (!impl_->image || boxes.empty()) return;
-    int left = boxes.front().x, right = left, top = boxes.front().y, bottom = top;
-    for (const WindowArea& box : boxes) {
-        left = std::min(left, box.x);
-        right = std::max(right, box.x + box.width);
-        bottom = std::max(bottom, box.y + box.height);
-    }
     if (boxes.size() > kMaxBoxes) {
         sendAll();
         return;
     }
+    // The boxes come top to bottom: the first one's top is the list's.
+    int left = boxes.front().x, right = left, top = boxes.front().y, bottom = top;
     std::vector<XRectangle>& clip = impl_->clip;
     clip.clear();
-    for (const WindowArea& box : boxes)
+    for (const WindowArea& box : boxes) {
+        left = std::min(left, box.x);
+        right = std::max(right, box.x + box.width);
+        bottom = std::max(bottom, box.y + box.height);
         clip.push_back({short(box.x), short(box.y), static_cast<unsigned short>(box.width),
                         static_cast<unsigned short>(box.height)});
+    }
     XSetClipRectangles(impl_->display, impl_->gc, 0, 0, clip.data(), int(clip.size()), YXBanded);
     impl_->put(left, top, right - left, bottom - top);
 }
