@@ -6,8 +6,10 @@ namespace launch {
 
 namespace {
 
-using cli::OptionResult;
 using cli::parseNumber;
+using cli::Refusal;
+using cli::ValueKind;
+using Read = std::optional<Refusal>;
 
 bool parsePorts(std::string_view text, std::array<uint16_t, 4>& bases) {
     std::array<uint16_t, 4> parsed{};
@@ -27,68 +29,80 @@ bool leapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// DOS keeps dates from 1980 to 2107. False, with why, for a text that is no
-// such date: malformed, out of that range, or a day the month does not have.
-bool parseDate(std::string_view text, pc::CalendarDay& date, std::string& why) {
-    const std::string given(text);
+// DOS keeps dates from 1980 to 2107: nothing for a text that is no such
+// date (malformed, out of that range, or a day the month does not have).
+Read readDate(std::string_view text, HostOptions& options) {
     std::optional<uint64_t> year, month, day;
     if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
         year = parseNumber(text.substr(0, 4), 9999);
         month = parseNumber(text.substr(5, 2), 99);
         day = parseNumber(text.substr(8, 2), 99);
     }
-    if (!year || !month || !day) {
-        why = "--date needs a date YYYY-MM-DD from 1980 to 2107: " + given;
-        return false;
-    }
-    if (*year < 1980 || *year > 2107) {
-        why = "--date: the year must be from 1980 to 2107: " + given;
-        return false;
-    }
-    if (*month < 1 || *month > 12) {
-        why = "--date: there is no month " + std::to_string(*month) + ": " + given;
-        return false;
-    }
+    const std::string given(text);
+    if (!year || !month || !day) return Refusal{"not a date YYYY-MM-DD from 1980 to 2107", given};
+    if (*year < 1980 || *year > 2107) return Refusal{"the year must be from 1980 to 2107", given};
+    if (*month < 1 || *month > 12)
+        return Refusal{"there is no month " + std::to_string(*month), given};
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int days = kDays[*month - 1] + (*month == 2 && leapYear(int(*year)) ? 1 : 0);
-    if (*day < 1 || int(*day) > days) {
-        why = "--date: " + given + " does not exist: that month has " + std::to_string(days) +
-              " days";
-        return false;
-    }
-    date = {int(*year), int(*month), int(*day)};
-    return true;
+    if (*day < 1 || int(*day) > days)
+        return Refusal{"no such day, that month has " + std::to_string(days) + " days", given};
+    options.date = pc::CalendarDay{int(*year), int(*month), int(*day)};
+    return std::nullopt;
 }
+
+Read readPorts(std::string_view text, HostOptions& options) {
+    if (!parsePorts(text, options.serialBases))
+        return Refusal{"not four hexadecimal addresses A,B,C,D", std::string(text)};
+    return std::nullopt;
+}
+
+Read readSeed(std::string_view text, HostOptions& options) {
+    std::optional<uint64_t> seed = parseNumber(text, UINT32_MAX);
+    if (!seed) return Refusal{"not a number from 0 to 4294967295", std::string(text)};
+    options.seed = uint32_t(*seed);
+    return std::nullopt;
+}
+
+Read readSettings(std::string_view text, HostOptions& options) {
+    options.settingsFile = std::string(text);
+    return std::nullopt;
+}
+
+Read readHeadless(std::string_view, HostOptions& options) {
+    options.headless = true;
+    return std::nullopt;
+}
+
+Read readHelp(std::string_view, HostOptions& options) {
+    options.help = true;
+    return std::nullopt;
+}
+
+Read readVersion(std::string_view, HostOptions& options) {
+    options.version = true;
+    return std::nullopt;
+}
+
+constexpr cli::Option<HostOptions> kOptions[] = {
+    {"headless", ValueKind::NoValue,
+     "  --headless        run without a window or sound, on a virtual clock\n", readHeadless},
+    {"ports", ValueKind::Attached,
+     "  --ports=A,B,C,D   serial base addresses of COM1-COM4 in hexadecimal\n"
+     "                    (default 3f8,2f8,0,0; 0: no port)\n",
+     readPorts},
+    {"date", ValueKind::Attached, "  --date=YYYY-MM-DD the date the program reads\n", readDate},
+    {"seed", ValueKind::Attached,
+     "  --seed=N          seed the random numbers with N instead of the clock's seconds\n",
+     readSeed},
+    {"settings", ValueKind::Attached, "  --settings=FILE   keep the settings in FILE\n",
+     readSettings},
+    {"help", ValueKind::NoValue, "  --help            print this text\n", readHelp},
+    {"version", ValueKind::NoValue, "  --version         print the version\n", readVersion},
+};
 
 }  // namespace
 
-OptionResult takeCommonOption(std::string_view arg, HostOptions& options, std::string& error) {
-    if (arg == "--headless") {
-        options.headless = true;
-    } else if (arg == "--help") {
-        options.help = true;
-    } else if (arg == "--version") {
-        options.version = true;
-    } else if (arg.starts_with("--ports=")) {
-        if (!parsePorts(arg.substr(8), options.serialBases)) {
-            error = "--ports needs four hexadecimal addresses A,B,C,D: " + std::string(arg);
-            return OptionResult::Invalid;
-        }
-    } else if (arg.starts_with("--date=")) {
-        pc::CalendarDay date{};
-        if (!parseDate(arg.substr(7), date, error)) return OptionResult::Invalid;
-        options.date = date;
-    } else if (arg.starts_with("--seed=")) {
-        std::optional<uint64_t> seed = parseNumber(arg.substr(7), UINT32_MAX);
-        if (!seed) {
-            error = "--seed needs a number from 0 to 4294967295: " + std::string(arg);
-            return OptionResult::Invalid;
-        }
-        options.seed = uint32_t(*seed);
-    } else {
-        return OptionResult::NotOurs;
-    }
-    return OptionResult::Taken;
-}
+constexpr cli::OptionTable<HostOptions> kCommonOptions = kOptions;
 
 }  // namespace launch

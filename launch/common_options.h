@@ -1,15 +1,13 @@
-// The options that every host takes: --headless, --help, --version,
-// --ports, --date and --seed.
+// The options that every host takes: --headless, --ports, --date, --seed,
+// --settings, --help and --version. The web build takes them too, but for
+// --headless and --settings.
 #pragma once
-
-#include <string>
-#include <string_view>
 
 #include "cli/option_parsing.h"
 #include "launch/host_options.h"
 
 namespace launch {
 
-cli::OptionResult takeCommonOption(std::string_view arg, HostOptions& options, std::string& error);
+extern const cli::OptionTable<HostOptions> kCommonOptions;
 
 }  // namespace launch

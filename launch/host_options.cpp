@@ -28,89 +28,70 @@ constexpr const char* kUsageHead =
     "The switches are saved in the settings file yulmr.INI: beside the program when\n"
     "its folder can be written, else in ~/.config/yulemere (see the manual).\n"
     "\n"
-    "Options:\n"
-    "  --headless        run without a window or sound, on a virtual clock\n"
-    "  --ports=A,B,C,D   serial base addresses of COM1-COM4 in hexadecimal\n"
-    "                    (default 3f8,2f8,0,0; 0: no port)\n"
-    "  --date=YYYY-MM-DD the date the program reads\n"
-    "  --seed=N          seed the random numbers with N instead of the clock's seconds\n"
-    "  --settings=FILE   keep the settings in FILE\n"
-    "  --help            print this text\n"
-    "  --version         print the version\n"
-    "\n"
-    "Window options:\n";
-
-constexpr const char* kUsageHeadless = "\nHeadless options (with --headless):\n";
-
-constexpr std::string_view kSettingsOption = "--settings=";
+    "Options:\n";
 
 }  // namespace
 
 using cli::OptionResult;
 
 bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& error) {
-    std::string firstHeadlessOption, firstWindowOption;
+    std::string_view firstHeadlessOption, firstWindowOption;
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (!arg.starts_with("--")) {
+        std::optional<cli::OptionArgument> option = cli::splitOption(argv[i]);
+        if (!option) {
             options.programArguments.push_back(argv[i]);
             continue;
         }
-        if (arg.starts_with(kSettingsOption)) {
-            options.settingsFile = std::string(arg.substr(kSettingsOption.size()));
-            if (options.settingsFile->empty()) {
-                error = "--settings needs a file name: " + std::string(arg);
-                return false;
-            }
-            continue;
-        }
-        OptionResult common = takeCommonOption(arg, options, error);
-        if (common == OptionResult::Invalid) return false;
-        if (common == OptionResult::Taken) continue;
-
-        OptionResult headless = hosts::parseHeadlessOption(arg, options.headlessOptions, error);
-        if (headless == OptionResult::Invalid) return false;
-        if (headless == OptionResult::Taken) {
-            if (firstHeadlessOption.empty()) firstHeadlessOption = arg;
-            continue;
-        }
-        OptionResult window = hosts::parseSdlOption(arg, options.sdlOptions, error);
-        if (window == OptionResult::NeedsValue) {
-            // The value as the next argument ("--window-id 0x400007"), as
-            // XScreenSaver's hacks take it; the next argument, whatever it
-            // is, is taken as the value, so a switch there is refused, not lost.
+        // An option without "=" whose value is the next argument
+        // ("--window-id 0x400007"), as XScreenSaver's hacks take it: the
+        // next argument, whatever it is, is taken as the value, so a switch
+        // there is refused, not lost.
+        auto take = [&](auto table, auto& into) {
+            OptionResult result = cli::takeOption(table, *option, into, error);
+            if (result != OptionResult::NeedsValue) return result;
             if (i + 1 == argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
+                error = cli::optionError(option->name, {"needs a value", std::nullopt});
+                return OptionResult::Invalid;
             }
-            std::string joined = std::string(arg) + "=" + argv[++i];
-            window = hosts::parseSdlOption(joined, options.sdlOptions, error);
+            option->value = argv[++i];
+            return cli::takeOption(table, *option, into, error);
+        };
+        OptionResult result = take(kCommonOptions, options);
+        if (result == OptionResult::NotOurs) {
+            result = take(hosts::kHeadlessOptions, options.headlessOptions);
+            if (result == OptionResult::Taken && firstHeadlessOption.empty())
+                firstHeadlessOption = option->name;
         }
-        if (window == OptionResult::Invalid) return false;
-        if (window == OptionResult::Taken) {
-            if (firstWindowOption.empty()) firstWindowOption = arg;
-            continue;
+        if (result == OptionResult::NotOurs) {
+            result = take(hosts::kSdlOptions, options.sdlOptions);
+            if (result == OptionResult::Taken && firstWindowOption.empty())
+                firstWindowOption = option->name;
         }
-        error = "unknown option " + std::string(arg);
-        return false;
+        if (result == OptionResult::Invalid) return false;
+        if (result == OptionResult::NotOurs) {
+            error = cli::optionError(option->name, {"unknown option", std::nullopt});
+            return false;
+        }
     }
     if (options.help || options.version) return true;
     if (!options.headless && !firstHeadlessOption.empty()) {
-        error = firstHeadlessOption + " is an option of the headless host: add --headless";
+        error = cli::optionError(firstHeadlessOption,
+                                 {"an option of the headless host: add --headless", std::nullopt});
         return false;
     }
     if (options.headless && !firstWindowOption.empty()) {
-        error = firstWindowOption + " is an option of the window, not of --headless";
+        error = cli::optionError(firstWindowOption,
+                                 {"an option of the window, not of --headless", std::nullopt});
         return false;
     }
     return true;
 }
 
 std::string usageText() {
-    return std::string(kUsageHead) + hosts::kSdlOptionsUsage + kUsageHeadless +
-           hosts::kHeadlessOptionsUsage;
+    return std::string(kUsageHead) + cli::usageLines(kCommonOptions) + "\nWindow options:\n" +
+           cli::usageLines(hosts::kSdlOptions) + "\nHeadless options (with --headless):\n" +
+           cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage;
 }
-
 // The same name, version and ownership as the title screen shows.
 std::string versionText() {
     using settings::TitleScreen;

@@ -2,12 +2,14 @@
 // hosts/web/index.html), the program runs on the web host, its directory
 // kept in the browser's storage.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/entry.h"
 #include "app/exit_program.h"
 #include "app/program.h"
+#include "cli/option_parsing.h"
 #include "hosts/web/web_host.h"
 #include "launch/common_options.h"
 #include "launch/host_options.h"
@@ -30,15 +32,16 @@ constexpr const char* kUsage =
 
 bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (!arg.starts_with("--")) {
+        std::optional<cli::OptionArgument> option = cli::splitOption(argv[i]);
+        if (!option) {
             options.programArguments.push_back(argv[i]);
             continue;
         }
-        cli::OptionResult taken = launch::takeCommonOption(arg, options, error);
+        cli::OptionResult taken = cli::takeOption(launch::kCommonOptions, *option, options, error);
         if (taken == cli::OptionResult::Invalid) return false;
-        if (taken == cli::OptionResult::NotOurs || options.headless) {
-            error = "unknown option " + std::string(arg);
+        // The page has one host and keeps its settings file itself.
+        if (taken == cli::OptionResult::NotOurs || options.headless || options.settingsFile) {
+            error = cli::optionError(option->name, {"unknown option", std::nullopt});
             return false;
         }
     }

@@ -57,11 +57,10 @@ struct HeadlessOptions {
     std::vector<ScriptedSerial> serial;       // in the order given
 };
 
-// Parses one command-line argument (with its leading "--") into options.
-cli::OptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& options,
-                                      std::string& error);
+// The headless host's options: their names, values, usage lines and readers.
+extern const cli::OptionTable<HeadlessOptions> kHeadlessOptions;
 
-// The option names of the headless host, for the usage text.
-extern const char* const kHeadlessOptionsUsage;
+// The usage text's note after them.
+extern const char* const kHeadlessMomentsUsage;
 
 }  // namespace hosts

@@ -36,16 +36,11 @@ struct SdlOptions {
     bool inForeignWindow() const { return pictureWindow != PictureWindow::Own; }
 };
 
-// Reads one command-line argument into options. Arguments that are not
-// options of this host are left to others.
-cli::OptionResult parseSdlOption(std::string_view argument, SdlOptions& options,
-                                 std::string& error);
+// The window's options: their names, values, usage lines and readers.
+extern const cli::OptionTable<SdlOptions> kSdlOptions;
 
 // An X window id as XScreenSaver and --window-id give it: decimal, or
 // hexadecimal after 0x. Never 0.
 std::optional<uint32_t> parseWindowId(std::string_view text);
-
-// The lines the usage text gives for the options above.
-extern const char* const kSdlOptionsUsage;
 
 }  // namespace hosts

@@ -281,11 +281,12 @@ TEST_P(RefusedOptions, EndWithStatusTwoBeforeTheProgramStarts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, RefusedOptions,
-    testing::Values(RefusedRun{{"--bogus"}, "yulemere: unknown option --bogus\n"},
+    testing::Values(RefusedRun{{"--bogus"}, "yulemere: --bogus: unknown option\n"},
                     RefusedRun{{"-T0", "--headless", "--frames=soon"}, "--frames"},
                     RefusedRun{{"--frames=1"}, "add --headless"},
                     RefusedRun{{"--date=2025-02-30"}, "--date"},
-                    RefusedRun{{"--date=2023-02-29"}, "2023-02-29 does not exist"}));
+                    RefusedRun{{"--date=2023-02-29"},
+                               "--date: no such day, that month has 28 days: '2023-02-29'"}));
 
 TEST(Options, HelpAndVersionPrintAndEndWithoutTouchingTheSettings) {
     ProgramDir dir;

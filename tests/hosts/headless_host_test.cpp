@@ -22,7 +22,8 @@ HeadlessOptions parse(std::initializer_list<const char*> args) {
     HeadlessOptions options;
     std::string error;
     for (const char* arg : args)
-        EXPECT_EQ(hosts::parseHeadlessOption(arg, options, error), cli::OptionResult::Taken)
+        EXPECT_EQ(cli::takeOption(hosts::kHeadlessOptions, arg, options, error),
+                  cli::OptionResult::Taken)
             << arg << ": " << error;
     return options;
 }

@@ -7,7 +7,11 @@ namespace {
 using cli::OptionResult;
 using hosts::HeadlessOptions;
 using hosts::Moment;
-using hosts::parseHeadlessOption;
+
+cli::OptionResult parseHeadlessOption(std::string_view arg, HeadlessOptions& options,
+                                      std::string& error) {
+    return cli::takeOption(hosts::kHeadlessOptions, arg, options, error);
+}
 
 Moment frame(uint64_t n) {
     return {Moment::Kind::Frame, n};
@@ -81,13 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"--keys=@:a", "'@'"}, BadOption{"--keys=-1:a", "'-1'"},
         BadOption{"--keys=1:ESCAPE", "no such key: 'ESCAPE'"},
         BadOption{"--keys=1:F13", "no such key: 'F13'"},
-        BadOption{"--keys=1:C-1", "types nothing for 'C-1'"}, BadOption{"--frames=3x", "'3x'"},
-        BadOption{"--frames=99999999999999999999", "not a frame"},
-        BadOption{"--snapshot=2", "FRAME:FILE"}, BadOption{"--snapshot=2:", "file name is missing"},
-        BadOption{"--mouse=1:5", "X,Y"}, BadOption{"--mouse=1:5,6,8", "0 to 7"},
-        BadOption{"--mouse=1:40000,6", "'40000'"}, BadOption{"--mouse=@5:1,1", "'@5'"},
-        BadOption{"--serial=1:0", "COM 1 to 4"}, BadOption{"--serial=1:5", "COM 1 to 4"},
-        BadOption{"--no-mouse=1", "takes no value"}));
+        BadOption{"--keys=1:C-1", "--keys: the keyboard types nothing for the key: 'C-1'"},
+        BadOption{"--frames=3x", "'3x'"}, BadOption{"--frames=99999999999999999999", "not a frame"},
+        BadOption{"--snapshot=2", "--snapshot: not FRAME:FILE: '2'"},
+        BadOption{"--snapshot=2:", "file name is missing"}, BadOption{"--mouse=1:5", "X,Y"},
+        BadOption{"--mouse=1:5,6,8", "0 to 7"}, BadOption{"--mouse=1:40000,6", "'40000'"},
+        BadOption{"--mouse=@5:1,1", "'@5'"}, BadOption{"--serial=1:0", "COM 1 to 4"},
+        BadOption{"--serial=1:5", "COM 1 to 4"},
+        BadOption{"--no-mouse=1", "--no-mouse: takes no value: '1'"}));
 
 TEST(HeadlessOptions, ParsesEveryOption) {
     HeadlessOptions options = parseAll(

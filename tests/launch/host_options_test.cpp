@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "launch/common_options.h"
 
 namespace {
 
@@ -117,34 +122,42 @@ TEST_P(RefusedOptions, GiveAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedOptions,
     testing::Values(
-        Refused{{"--fullscreen"}, "unknown option --fullscreen"},
-        Refused{{"--"}, "unknown option --"}, Refused{{"--F30"}, "unknown option --F30"},
-        Refused{{"--headless", "--help=1"}, "unknown option --help=1"},
+        Refused{{"--fullscreen"}, "--fullscreen: unknown option"},
+        Refused{{"--"}, "--: unknown option"}, Refused{{"--F30"}, "--F30: unknown option"},
+        Refused{{"--headless", "--help=1"}, "--help: takes no value: '1'"},
         Refused{{"--ports=3f8,2f8,0"}, "--ports"}, Refused{{"--ports=3f8,2f8,0,0,0"}, "--ports"},
         Refused{{"--ports=3f8,2f8,,0"}, "--ports"}, Refused{{"--ports=10000,0,0,0"}, "--ports"},
         Refused{{"--ports=0x3f8,0,0,0"}, "--ports"},
-        Refused{{"--date=2023-02-29"}, "--date: 2023-02-29 does not exist: that month has 28 days"},
-        Refused{{"--date=2024-04-31"}, "2024-04-31 does not exist: that month has 30 days"},
-        Refused{{"--date=2024-01-00"}, "2024-01-00 does not exist"},
-        Refused{{"--date=2024-13-01"}, "--date: there is no month 13"},
+        Refused{{"--date=2023-02-29"}, "--date: no such day, that month has 28 days: '2023-02-29'"},
+        Refused{{"--date=2024-04-31"}, "that month has 30 days: '2024-04-31'"},
+        Refused{{"--date=2024-01-00"}, "no such day, that month has 31 days: '2024-01-00'"},
+        Refused{{"--date=2024-13-01"}, "--date: there is no month 13: '2024-13-01'"},
         Refused{{"--date=2024-00-01"}, "--date: there is no month 0"},
         Refused{{"--date=1979-12-31"}, "--date: the year must be from 1980 to 2107"},
         Refused{{"--date=2108-01-01"}, "the year must be from 1980 to 2107"},
-        Refused{{"--date=2024-1-01"}, "--date needs a date YYYY-MM-DD"},
-        Refused{{"--date=2024-0x-01"}, "--date needs a date YYYY-MM-DD"},
-        Refused{{"--seed=-1"}, "--seed"}, Refused{{"--seed=4294967296"}, "--seed"},
-        Refused{{"--headless", "--frames=x"}, "--frames"},
-        Refused{{"--keys=1:a"}, "--keys=1:a is an option of the headless host"},
-        Refused{{"--headless", "--window"}, "--window is an option of the window"},
-        Refused{{"--retrace=fast"}, "--retrace"},
+        Refused{{"--date=2024-1-01"},
+                "--date: not a date YYYY-MM-DD from 1980 to 2107: '2024-1-01'"},
+        Refused{{"--date=2024-0x-01"}, "--date: not a date YYYY-MM-DD"},
+        Refused{{"--seed=-1"}, "--seed: not a number from 0 to 4294967295: '-1'"},
+        Refused{{"--seed=4294967296"}, "--seed"}, Refused{{"--headless", "--frames=x"}, "--frames"},
+        Refused{{"--keys=1:a"}, "--keys: an option of the headless host: add --headless"},
+        Refused{{"--headless", "--window"}, "--window: an option of the window, not of --headless"},
+        Refused{{"--retrace=fast"}, "--retrace: not a rate from 0 to 1000 Hz: 'fast'"},
+        Refused{{"--retrace"}, "--retrace: needs a value"},
+        Refused{{"--window=1"}, "--window: takes no value: '1'"},
+        Refused{{"--settings="}, "--settings: needs a value"},
+        Refused{{"--ports=3f8"}, "--ports: not four hexadecimal addresses A,B,C,D: '3f8'"},
+        Refused{{"--com=5:/dev/null"}, "--com: not N:PATH with N from 1 to 4: '5:/dev/null'"},
         // A switch where the window id belongs is refused, not taken as the program's.
-        Refused{{"--window-id", "-T0"}, "--window-id needs an X window id"},
-        Refused{{"--window-id"}, "--window-id needs a value"},
+        Refused{{"--window-id", "-T0"},
+                "--window-id: not an X window id, decimal or 0x hex: '-T0'"},
+        Refused{{"--window-id"}, "--window-id: needs a value"},
+        Refused{{"--window-id", ""}, "--window-id: needs a value"},
         Refused{{"--window-id=0"}, "--window-id"}, Refused{{"--window-id=0x"}, "--window-id"},
         Refused{{"--window-id=12ab"}, "--window-id"},
         Refused{{"--window-id=0x100000000"}, "--window-id"}, Refused{{"--display=-1"}, "--display"},
-        Refused{{"--display=64"}, "--display"},
-        Refused{{"--headless", "--root"}, "--root is an option of the window"}));
+        Refused{{"--display=64"}, "--display: not a monitor number from 0 to 63: '64'"},
+        Refused{{"--headless", "--root"}, "--root: an option of the window, not of --headless"}));
 
 TEST(HostOptions, HelpAndVersionWinOverAMismatchedHost) {
     Parsed p = parse({"--keys=1:a", "--help"});
@@ -161,6 +174,33 @@ TEST(HostOptions, UsageNamesEverySwitchAndOption) {
           "--frames=",    "--snapshot=", "--mouse=",   "--no-mouse", "--serial=", "--root",
           "--window-id=", "--display="})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+// Each row of an option table: its usage line begins with the option as it is
+// written, and the manual has an entry of its own for it.
+template <class Options>
+void expectUsageAndManualEntry(cli::OptionTable<Options> table, const std::string& manual) {
+    for (const cli::Option<Options>& option : table) {
+        const bool flag = option.value == cli::ValueKind::NoValue;
+        const std::string written = "--" + std::string(option.name) + (flag ? " " : "=");
+        EXPECT_TRUE(option.usage.starts_with("  " + written)) << option.usage;
+        std::string roffName;
+        for (char c : option.name) roffName += c == '-' ? "\\-" : std::string(1, c);
+        const std::string entry =
+            flag ? ".TP\n.B \\-\\-" + roffName + "\n" : ".TP\n.BI \\-\\-" + roffName + "= ";
+        EXPECT_NE(manual.find(entry), std::string::npos) << "no manual entry for " << written;
+        EXPECT_NE(launch::usageText().find(option.usage), std::string::npos) << written;
+    }
+}
+
+TEST(HostOptions, EveryOptionHasItsUsageLineAndAManualEntry) {
+    std::ifstream file(std::filesystem::path(YULEMERE_SOURCE_DIR) / "data" / "yulemere.6.in");
+    ASSERT_TRUE(file) << "no manual";
+    std::stringstream manual;
+    manual << file.rdbuf();
+    expectUsageAndManualEntry(launch::kCommonOptions, manual.str());
+    expectUsageAndManualEntry(hosts::kSdlOptions, manual.str());
+    expectUsageAndManualEntry(hosts::kHeadlessOptions, manual.str());
 }
 
 }  // namespace
