@@ -1,13 +1,13 @@
 # The web build (emcmake cmake): the site in site/ of the build directory,
 # index.html with yulemere.js and yulemere.wasm, on the web host. No SDL, no
 # libpng, no tests: those are the native build's.
-yulemere_library(hosts/web NAME web_host DEPENDS pc)
-yulemere_library(launch EXCLUDE main.cpp host_options.cpp web_main.cpp DEPENDS app cli pc)
+yulemere_library(hosts/web)
+yulemere_library(launch EXCLUDE main.cpp host_options.cpp web_main.cpp)
 
 set(YULEMERE_SITE ${CMAKE_BINARY_DIR}/site)
 set(page_library ${CMAKE_SOURCE_DIR}/hosts/web/page_library.js)
 add_executable(yulemere launch/web_main.cpp)
-target_link_libraries(yulemere PRIVATE ${YULEMERE_LIBRARIES})
+target_link_libraries(yulemere PRIVATE launch)
 target_compile_definitions(yulemere PRIVATE YULEMERE_VERSION="${PROJECT_VERSION}")
 # The program's waits sleep through Asyncify, so that the browser runs
 # between them; the page's file system is in memory, kept by the host.
