@@ -48,14 +48,6 @@ int16_t flipped(int16_t flag) {
     return flag ? 0 : 1;
 }
 
-void showPanel(Command command) {
-    program.statusLine.showPanel(command, StatusLine::kPanelFrames);
-}
-
-void rangeMessage(bool isMaximum, const char* name) {
-    program.statusLine.showRangeMessage(isMaximum, name);
-}
-
 void rebuildTree() {
     program.tree->rebuild(program.settings->branches, program.runState.starColourIndex,
                           program.settings->mono_color != 0);
@@ -85,26 +77,31 @@ void handleCommand(Command command, LoopFlags& loop) {
     scene::SnowField& snow = *program.snowField;
     scene::Tree& tree = *program.tree;
     korvex::Viewer& viewer = *program.viewer;
+    // A command at its limit changes nothing and shows its range message
+    // instead of its panel.
+    bool refused = false;
+    auto rangeMessage = [&refused](bool isMaximum, const char* name) {
+        program.statusLine.showRangeMessage(isMaximum, name);
+        refused = true;
+    };
 
     switch (command) {
-        case command::addSnow:
+        case Command::addSnow:
             if (snow.count() < s.max_flakes) {
                 snow.addFlakes();
-                showPanel(command);
             } else {
                 rangeMessage(kMaximum, range_name::kSnowflakes);
             }
             break;
-        case command::reduceSnow:
+        case Command::reduceSnow:
             if (snow.count() > kFewestFlakes) {
                 program.graphics->onBothPages([&] { snow.erase(); });
                 snow.removeFlakes();
-                showPanel(command);
             } else {
                 rangeMessage(kMinimum, range_name::kSnowflakes);
             }
             break;
-        case command::snowFaster:
+        case Command::snowFaster:
             // kept: the check is one below the limit and the step is 10, so
             // the speed can pass 320; the next run's load bounds it
             if (s.snow_speed + 1 < kFastestSnow)
@@ -112,27 +109,26 @@ void handleCommand(Command command, LoopFlags& loop) {
             else
                 rangeMessage(kMaximum, range_name::kSnowSpeed);
             break;
-        case command::snowSlower:
+        case Command::snowSlower:
             if (s.snow_speed - 1 > kSlowestSnow)
                 s.snow_speed = int16_t(s.snow_speed - kSnowSpeedStep);
             else
                 rangeMessage(kMinimum, range_name::kSnowSpeed);
             break;
-        case command::newTree:
+        case Command::newTree:
             tree.eraseBoxOnBothPages();
             rebuildTree();
             break;
-        case command::newBulbColors:
+        case Command::newBulbColors:
             tree.newLightColours(s.mono_color != 0);
             s.auto_color = 0;
             break;
-        case command::colorsMonoMixed:
+        case Command::colorsMonoMixed:
             s.mono_color = flipped(s.mono_color);
             tree.newLightColours(s.mono_color != 0);
             s.auto_color = 0;
-            showPanel(command);
             break;
-        case command::changeStarColor:
+        case Command::changeStarColor:
             run.starColourPresses = int16_t(run.starColourPresses + 1);
             if (run.starColourPresses == 2) {
                 run.starColourIndex = scene::kWhitePair;
@@ -142,10 +138,10 @@ void handleCommand(Command command, LoopFlags& loop) {
             }
             tree.applyStarColour(run.starColourIndex);
             break;
-        case command::treeStarOnOff:
+        case Command::treeStarOnOff:
             run.starOn = flipped(run.starOn);
             break;
-        case command::lightsOnOff:
+        case Command::lightsOnOff:
             if (run.lightsOn) {
                 program.graphics->onBothPages([&] { tree.eraseLights(); });
                 run.lightsOn = 0;
@@ -154,17 +150,15 @@ void handleCommand(Command command, LoopFlags& loop) {
             }
             s.auto_color = 0;
             break;
-        case command::blinkingOnOff:
+        case Command::blinkingOnOff:
             s.blinking = flipped(s.blinking);
             if (s.blinking) tree.resetBlinking();
             s.auto_color = 0;
-            showPanel(command);
             break;
-        case command::autoColorOnOff:
+        case Command::autoColorOnOff:
             s.auto_color = flipped(s.auto_color);
-            showPanel(command);
             break;
-        case command::moveDown:
+        case Command::moveDown:
             if (viewer.height() > kLowestViewer) {
                 viewer.lower(kViewerStep);
                 viewMovedByHand(loop);
@@ -172,7 +166,7 @@ void handleCommand(Command command, LoopFlags& loop) {
                 rangeMessage(kMinimum, range_name::kViewerHeight);
             }
             break;
-        case command::moveUp:
+        case Command::moveUp:
             if (viewer.height() < kHighestViewer) {
                 viewer.raise(kViewerStep);
                 viewMovedByHand(loop);
@@ -180,7 +174,7 @@ void handleCommand(Command command, LoopFlags& loop) {
                 rangeMessage(kMaximum, range_name::kViewerHeight);
             }
             break;
-        case command::moveCloser:
+        case Command::moveCloser:
             if (viewer.lastDistance() > kNearestViewer) {
                 viewer.moveForward(kViewerStep);
                 viewMovedByHand(loop);
@@ -188,7 +182,7 @@ void handleCommand(Command command, LoopFlags& loop) {
                 rangeMessage(kMinimum, range_name::kViewerDistance);
             }
             break;
-        case command::moveFarther:
+        case Command::moveFarther:
             // kept: the straight-line distance stays stored for moveCloser
             // until the next aim that finds a move
             if (viewer.distance() < kFarthestViewer) {
@@ -198,78 +192,74 @@ void handleCommand(Command command, LoopFlags& loop) {
                 rangeMessage(kMaximum, range_name::kViewerDistance);
             }
             break;
-        case command::zoomOut:
+        case Command::zoomOut:
             if (viewer.magnification() > kLeastMagnification)
                 zoomTo(viewer.decreaseMagnification(kZoomStep), loop);
             else
                 rangeMessage(kMinimum, range_name::kMagnification);
             break;
-        case command::zoomIn:
+        case Command::zoomIn:
             if (viewer.magnification() < kMostMagnification)
                 zoomTo(viewer.increaseMagnification(kZoomStep), loop);
             else
                 rangeMessage(kMaximum, range_name::kMagnification);
             break;
-        case command::lookUp:
+        case Command::lookUp:
             if (s.pitch + kPitchStep < kHighestPitch)
                 setPitch(s.pitch + kPitchStep, loop);
             else
                 rangeMessage(kMaximum, range_name::kPitch);
             break;
-        case command::lookDown:
+        case Command::lookDown:
             if (s.pitch - kPitchStep > kLowestPitch)
                 setPitch(s.pitch - kPitchStep, loop);
             else
                 rangeMessage(kMinimum, range_name::kPitch);
             break;
-        case command::fewerBranches:
+        case Command::fewerBranches:
             if (s.branches > kFewestLevels) {
                 tree.eraseBoxOnBothPages();
                 s.branches = int16_t(s.branches - 1);
                 rebuildTree();
-                showPanel(command);
             } else {
                 rangeMessage(kMinimum, range_name::kBranches);
             }
             break;
-        case command::moreBranches:
+        case Command::moreBranches:
             if (s.branches < kMostLevels) {
                 tree.eraseBoxOnBothPages();
                 s.branches = int16_t(s.branches + 1);
                 rebuildTree();
-                showPanel(command);
             } else {
                 rangeMessage(kMaximum, range_name::kBranches);
             }
             break;
-        case command::displaySettings:
-            program.statusLine.showPanel(command::settingsPanel, StatusLine::kSettingsPanelFrames);
+        case Command::displaySettings:
             break;
-        case command::lessDelay:
+        case Command::lessDelay:
             if (s.frame_delay - 1 >= kLeastDelay) {
                 s.frame_delay = int16_t(s.frame_delay - 1);
-                showPanel(command);
             } else {
                 rangeMessage(kMinimum, range_name::kDelay);
             }
             break;
-        case command::moreDelay:
+        case Command::moreDelay:
             if (s.frame_delay + 1 <= kMostDelay) {
                 s.frame_delay = int16_t(s.frame_delay + 1);
-                showPanel(command);
             } else {
                 rangeMessage(kMaximum, range_name::kDelay);
             }
             break;
-        case command::helpWindow:
+        case Command::helpWindow:
             if (loop.helpShowing == 0) loop.helpRequested = 1;
             break;
-        case command::quitProgram:
+        case Command::quitProgram:
             loop.quitRequested = 1;
             break;
-        default:
+        case Command::noCommand:
             break;
     }
+    if (!refused) program.statusLine.showPanelOf(command);
 }
 
 }  // namespace app

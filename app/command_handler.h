@@ -30,8 +30,9 @@ inline constexpr const char* kBranches = "branches";
 inline constexpr const char* kDelay = "delay";
 }  // namespace range_name
 
-// Runs the handler of one command; noCommand, 0 and unknown codes do nothing.
-// Commands that move the viewer set viewChanged and leave aiming to the loop.
+// Runs the handler of one command (noCommand does nothing), then shows the
+// command's panel unless the command was at its limit. Commands that move the
+// viewer set viewChanged and leave aiming to the loop.
 void handleCommand(Command command, LoopFlags& loop);
 
 }  // namespace app

@@ -31,32 +31,32 @@ KeyServices keyServices() {
 
 // Commands of the letters A to Z; noCommand for letters without one.
 constexpr std::array<Command, 26> kLetterCommands = {
-    command::addSnow,          // A
-    command::blinkingOnOff,    // B
-    command::moveCloser,       // C
-    command::moveDown,         // D
-    command::noCommand,        // E
-    command::moveFarther,      // F
-    command::noCommand,        // G
-    command::helpWindow,       // H
-    command::noCommand,        // I
-    command::fewerBranches,    // J
-    command::moreBranches,     // K
-    command::lightsOnOff,      // L
-    command::colorsMonoMixed,  // M
-    command::newBulbColors,    // N
-    command::noCommand,        // O
-    command::noCommand,        // P
-    command::quitProgram,      // Q
-    command::reduceSnow,       // R
-    command::snowFaster,       // S
-    command::newTree,          // T
-    command::moveUp,           // U
-    command::noCommand,        // V
-    command::zoomOut,          // W
-    command::snowSlower,       // X
-    command::noCommand,        // Y
-    command::zoomIn,           // Z
+    Command::addSnow,          // A
+    Command::blinkingOnOff,    // B
+    Command::moveCloser,       // C
+    Command::moveDown,         // D
+    Command::noCommand,        // E
+    Command::moveFarther,      // F
+    Command::noCommand,        // G
+    Command::helpWindow,       // H
+    Command::noCommand,        // I
+    Command::fewerBranches,    // J
+    Command::moreBranches,     // K
+    Command::lightsOnOff,      // L
+    Command::colorsMonoMixed,  // M
+    Command::newBulbColors,    // N
+    Command::noCommand,        // O
+    Command::noCommand,        // P
+    Command::quitProgram,      // Q
+    Command::reduceSnow,       // R
+    Command::snowFaster,       // S
+    Command::newTree,          // T
+    Command::moveUp,           // U
+    Command::noCommand,        // V
+    Command::zoomOut,          // W
+    Command::snowSlower,       // X
+    Command::noCommand,        // Y
+    Command::zoomIn,           // Z
 };
 
 struct KeyCommand {
@@ -66,16 +66,16 @@ struct KeyCommand {
 
 // Keys without a character, as key words with no shift key held.
 constexpr KeyCommand kKeyCommands[] = {
-    {bios::kEscapeKeyWord, command::quitProgram},
-    {0x3B00, command::helpWindow},       // F1
-    {0x3D00, command::lookDown},         // F3
-    {0x3E00, command::lookUp},           // F4
-    {0x3F00, command::lessDelay},        // F5
-    {0x4000, command::moreDelay},        // F6
-    {0x4100, command::changeStarColor},  // F7
-    {0x4200, command::treeStarOnOff},    // F8
-    {0x4300, command::autoColorOnOff},   // F9
-    {0x4400, command::displaySettings},  // F10
+    {bios::kEscapeKeyWord, Command::quitProgram},
+    {0x3B00, Command::helpWindow},       // F1
+    {0x3D00, Command::lookDown},         // F3
+    {0x3E00, Command::lookUp},           // F4
+    {0x3F00, Command::lessDelay},        // F5
+    {0x4000, Command::moreDelay},        // F6
+    {0x4100, Command::changeStarColor},  // F7
+    {0x4200, Command::treeStarOnOff},    // F8
+    {0x4300, Command::autoColorOnOff},   // F9
+    {0x4400, Command::displaySettings},  // F10
 };
 
 }  // namespace
@@ -95,15 +95,15 @@ int32_t translateKey(uint16_t keyWord, uint16_t shiftState) {
 }
 
 Command commandForKey(int32_t keyValue) {
-    if (keyValue == 0) return command::noCommand;
+    if (keyValue == 0) return Command::noCommand;
     if (keyValue < 0xFF) {
         int upper = keyValue >= 'a' && keyValue <= 'z' ? keyValue - ('a' - 'A') : keyValue;
         if (upper >= 'A' && upper <= 'Z') return kLetterCommands[upper - 'A'];
-        return command::noCommand;
+        return Command::noCommand;
     }
     for (const KeyCommand& key : kKeyCommands)
         if (key.keyValue == keyValue) return key.command;
-    return command::noCommand;
+    return Command::noCommand;
 }
 
 bool KeyboardReader::keyAvailable() {

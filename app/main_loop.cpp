@@ -177,7 +177,7 @@ void MainLoop::runFrame() {
         if (status.messageCountdown == 0) status.eraseMessage();
     }
     Command command = nextCommand();
-    if (command != command::noCommand) {
+    if (command != Command::noCommand) {
         if (status.messageCountdown != 0) status.eraseMessage();
         handleCommand(command, loop);
     }

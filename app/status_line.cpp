@@ -24,8 +24,8 @@ constexpr int kBeepHz = 200, kBeepMs = 20;
 
 // The lines of the settings panel, top to bottom.
 constexpr Command kSettingsPanelLines[] = {
-    command::addSnow,        command::moreBranches,    command::blinkingOnOff,
-    command::autoColorOnOff, command::colorsMonoMixed, command::lessDelay,
+    Command::addSnow,        Command::moreBranches,    Command::blinkingOnOff,
+    Command::autoColorOnOff, Command::colorsMonoMixed, Command::lessDelay,
 };
 
 void setTextStyle() {
@@ -81,41 +81,63 @@ void StatusLine::showPanel(Command command, int16_t frames) {
     updatePanel(command, true, frames);
 }
 
+void StatusLine::showPanelOf(Command command) {
+    PanelText text;
+    if (command == Command::displaySettings)
+        showPanel(command, kSettingsPanelFrames);
+    else if (panelText(command, text))
+        showPanel(command, kPanelFrames);
+}
+
 void StatusLine::erasePanel() {
     updatePanel(panelCommand_, false, 0);
 }
 
-void StatusLine::fillPanelText(Command command) {
+bool StatusLine::panelText(Command command, PanelText& text) {
     const settings::Settings& s = *program.settings;
     auto set = [&](const char* label, const char* format, auto value) {
-        std::snprintf(panelLabel_, sizeof panelLabel_, "%s", label);
-        std::snprintf(panelValue_, sizeof panelValue_, format, value);
+        std::snprintf(text.label, sizeof text.label, "%s", label);
+        std::snprintf(text.value, sizeof text.value, format, value);
+        return true;
     };
     switch (command) {
-        case command::addSnow:
-        case command::reduceSnow:
-            set("SnowFlakes: ", "%-4d", int(program.snowField->count()));
-            break;
-        case command::fewerBranches:
-        case command::moreBranches:
-            set("Branches: ", "%-3d", 3 * int(s.branches));
-            break;
-        case command::blinkingOnOff:
-            set("Blinking: ", "%s", onOff(s.blinking, "ON "));
-            break;
-        case command::autoColorOnOff:
-            set("Auto-Color: ", "%s", onOff(s.auto_color, "ON"));
-            break;
-        case command::colorsMonoMixed:
-            set("Mono-Color: ", "%s", onOff(s.mono_color, "ON "));
-            break;
-        case command::lessDelay:
-        case command::moreDelay:
-            set("Delay: ", "%-2d", int(s.frame_delay));
-            break;
-        default:
+        case Command::addSnow:
+        case Command::reduceSnow:
+            return set("SnowFlakes: ", "%-4d", int(program.snowField->count()));
+        case Command::fewerBranches:
+        case Command::moreBranches:
+            return set("Branches: ", "%-3d", 3 * int(s.branches));
+        case Command::blinkingOnOff:
+            return set("Blinking: ", "%s", onOff(s.blinking, "ON "));
+        case Command::autoColorOnOff:
+            return set("Auto-Color: ", "%s", onOff(s.auto_color, "ON"));
+        case Command::colorsMonoMixed:
+            return set("Mono-Color: ", "%s", onOff(s.mono_color, "ON "));
+        case Command::lessDelay:
+        case Command::moreDelay:
+            return set("Delay: ", "%-2d", int(s.frame_delay));
+        case Command::noCommand:
+        case Command::quitProgram:
+        case Command::snowFaster:
+        case Command::snowSlower:
+        case Command::newTree:
+        case Command::newBulbColors:
+        case Command::changeStarColor:
+        case Command::treeStarOnOff:
+        case Command::lightsOnOff:
+        case Command::moveDown:
+        case Command::moveUp:
+        case Command::moveCloser:
+        case Command::moveFarther:
+        case Command::zoomOut:
+        case Command::zoomIn:
+        case Command::lookUp:
+        case Command::lookDown:
+        case Command::displaySettings:  // the six lines of others
+        case Command::helpWindow:
             break;
     }
+    return false;
 }
 
 void StatusLine::drawPanel(Command command, bool show) {
@@ -124,21 +146,21 @@ void StatusLine::drawPanel(Command command, bool show) {
     int16_t valueColour = show ? kValueColour : kEraseColour;
     setTextStyle();
     auto drawLine = [&](int16_t x, int16_t y) {
-        graphics.printAt(x, y, labelColour, "%s", panelLabel_);
-        graphics.printAt(int16_t(x + bgi::textwidth(panelLabel_)), y, valueColour, "%s",
-                         panelValue_);
+        graphics.printAt(x, y, labelColour, "%s", panel_.label);
+        graphics.printAt(int16_t(x + bgi::textwidth(panel_.label)), y, valueColour, "%s",
+                         panel_.value);
     };
-    if (command == command::settingsPanel) {
+    if (command == Command::displaySettings) {
         int16_t y = kPanelTop;
         for (Command line : kSettingsPanelLines) {
-            fillPanelText(line);
+            panelText(line, panel_);
             drawLine(kSettingsPanelLeft, y);
             y = int16_t(y + kSettingsPanelLineHeight);
         }
         return;
     }
-    fillPanelText(command);
-    int width = bgi::textwidth(panelLabel_) + bgi::textwidth(panelValue_);
+    panelText(command, panel_);
+    int width = bgi::textwidth(panel_.label) + bgi::textwidth(panel_.value);
     int16_t x = int16_t(kPanelCentre - width / 2);
     if (x % 2 != 0) x = int16_t(x - 1);  // the line starts at an even x
     drawLine(x, kPanelTop);

@@ -33,37 +33,39 @@ class StatusLine {
     // waiting is taken: true when it was ESC.
     bool showHint();
     void eraseMessage();
-    // The panel of command (settingsPanel: the six lines) for frames frames.
-    void showPanel(Command command, int16_t frames);
+    // The panel of command, when it has one: its value for kPanelFrames, or
+    // for displaySettings the six-line settings panel for
+    // kSettingsPanelFrames.
+    void showPanelOf(Command command);
     void erasePanel();
-
-    // The panel's label and value of command from the current values; other
-    // commands leave both as they were.
-    void fillPanelText(Command command);
-    // The panel of command on the page being drawn, shown or (show false)
-    // drawn in black.
-    void drawPanel(Command command, bool show);
-    // A panel other than the one standing only erases the standing one.
-    void updatePanel(Command command, bool show, int16_t frames);
 
     // The main loop counts these down, one per frame.
     int16_t messageCountdown = 0;
     int16_t panelCountdown = 0;
 
-    int16_t messageX() const { return messageX_; }
-    int16_t messageY() const { return messageY_; }
-    const char* messageText() const { return messageText_; }
-    Command panelCommand() const { return panelCommand_; }
-    const char* panelLabel() const { return panelLabel_; }
-    const char* panelValue() const { return panelValue_; }
-
   private:
+    // A panel's label and value.
+    struct PanelText {
+        char label[16] = "";  // the longest label is 12
+        char value[8] = "";
+    };
+    // The panel of command from the current values; false, with text left
+    // alone, for a command without one. The one list of the commands that
+    // show a panel.
+    static bool panelText(Command command, PanelText& text);
+
+    void showPanel(Command command, int16_t frames);
+    // The panel of command on the page being drawn, shown or (show false)
+    // drawn in black. A command without a panel draws the last text again.
+    void drawPanel(Command command, bool show);
+    // A panel other than the one standing only erases the standing one.
+    void updatePanel(Command command, bool show, int16_t frames);
+
     int16_t messageX_ = 0;
     int16_t messageY_ = 0;
     char messageText_[40] = "";  // the longest message is 30 characters
-    Command panelCommand_ = 0;
-    char panelLabel_[16] = "";  // the longest label is 12
-    char panelValue_[8] = "";
+    Command panelCommand_ = Command::noCommand;
+    PanelText panel_;
 };
 
 }  // namespace app
