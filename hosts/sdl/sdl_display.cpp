@@ -50,9 +50,18 @@ bool SdlDisplay::open(std::string& why) {
     // keeps its own (the root window's would stay hidden after the run).
     if (!inForeignWindow()) SDL_ShowCursor(SDL_DISABLE);
     visibility_.watch(window_);
+    displayChanged();
     shownLines_ = -1;
     redrawAll_ = true;
     return true;
+}
+
+void SdlDisplay::displayChanged() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const bool known =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+    refreshHz_ = known ? mode.refresh_rate : kVgaRefreshHz;
 }
 
 bool SdlDisplay::createWindow() {
@@ -122,12 +131,14 @@ bool SdlDisplay::tryGpuRenderer() {
     const char* asked = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     bool forced = asked && (*asked == '1' || SDL_strcasecmp(asked, "true") == 0);
     if (!forced && !renderNodePresent()) return false;
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    renderer_ = SDL_CreateRenderer(
+        window_, -1, SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
     bool gpu = false;
     if (renderer_) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
         gpu = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         if (gpu && !forced && std::strncmp(info.name, "opengl", 6) == 0) {
             using GetString = const unsigned char* (*)(uint32_t);
             auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -137,6 +148,7 @@ bool SdlDisplay::tryGpuRenderer() {
         if (gpu || forced) return true;
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
+        vsyncOn_ = false;
     }
     // The attempt may have remade the window for OpenGL: start again with a
     // plain one for the surface.
@@ -230,6 +242,7 @@ void SdlDisplay::presentToImage(const pc::PageChanges& changes) {
         exposed_ = false;
         return;
     }
+    image_.waitForLastSend();
     scaleInto(changes, image_.pixels(), image_.pitch(), height);
     if (redrawAll_ || exposed_)
         image_.sendAll();

@@ -24,13 +24,16 @@ namespace hosts {
 
 class SdlDisplay {
   public:
+    static constexpr int kVgaRefreshHz = 70;  // the VGA's own in the program's modes
+
     // Full screen unless options.window; in another program's window with
     // --root or --window-id.
     explicit SdlDisplay(const SdlOptions& options)
         : startFullscreen_(!options.window),
           pictureWindow_(options.pictureWindow),
           givenWindow_(options.givenWindow),
-          requestedDisplay_(options.display) {}
+          requestedDisplay_(options.display),
+          vsync_(!options.retraceHz) {}
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -42,6 +45,14 @@ class SdlDisplay {
 
     // Shows the VGA's shown page (black in text mode).
     void present(pc::Vga& vga);
+
+    // How often the display the window is on shows a new picture: as it
+    // reports, else the VGA's own 70 Hz.
+    int refreshHz() const { return refreshHz_; }
+    // The window moved to another display.
+    void displayChanged();
+    // A renderer's present waits for the display's next refresh (vsync).
+    bool presentWaitsForRetrace() const { return vsyncOn_; }
 
     // Another program's window is never made full screen.
     void toggleFullscreen() {
@@ -89,6 +100,9 @@ class SdlDisplay {
     PictureWindow pictureWindow_;
     uint32_t givenWindow_;
     int requestedDisplay_;  // --display, 0 the first
+    bool vsync_;            // a GPU renderer is to present at the display's refreshes
+    bool vsyncOn_ = false;  // it does
+    int refreshHz_ = kVgaRefreshHz;
     ForeignWindow foreign_;
     XVisibility visibility_;  // a window wholly covered is sent nothing until it comes out
     bool videoReady_ = false;

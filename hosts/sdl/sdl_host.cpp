@@ -20,10 +20,13 @@ namespace {
 
 using Nanos = int64_t;
 constexpr Nanos kSecond = 1'000'000'000;
-// While the program waits or polls, the screen is refreshed this often.
-constexpr Nanos kRefreshPeriod = kSecond / 70;
-// Window events are taken in at least this often while the program polls.
-constexpr Nanos kEventPeriod = kSecond / 250;
+// A program that has not flipped a page for this long draws on the shown
+// page (the title screen, text mode): the window then takes it at the
+// display's rate. While pages flip, only the flips present.
+constexpr Nanos kFlipPause = kSecond / 10;
+// Window events are taken in at each present, and this often while the
+// program polls without flipping pages (waiting for a key).
+constexpr Nanos kEventPeriod = kSecond / 40;
 // This many polls within one millisecond make a busy wait: the host then
 // sleeps until the next millisecond instead of spinning the core.
 constexpr int kBusyPolls = 200;
@@ -56,6 +59,10 @@ struct SdlHost::Impl {
     bool open();
     void present();
     void takeEvents();
+    void refreshOrTakeEvents(Nanos now);
+    Nanos refreshAt() const;
+    Nanos retracePeriod() const;
+    Nanos heldAt(Nanos now) const { return std::max(now, heldUntil); }
     void poll();
     void throttleBusyWait();
     void waitUntil(Nanos deadline);
@@ -69,6 +76,12 @@ struct SdlHost::Impl {
     bool displayFailureReported = false;
     std::optional<SdlInput> input;  // once the machine is attached
 
+    // The program waits after a flip until the retrace that takes the new
+    // page. That wait is not slept at once: the frame delay that follows,
+    // or the next flip, sleeps it with its own, so that a frame costs one
+    // wake-up. Until then the program's clock reads that retrace.
+    Nanos heldUntil = 0;
+    Nanos lastFlip = start - kFlipPause;
     Nanos nextRefresh = 0;
     Nanos nextEvents = 0;
     Nanos busySince = 0;
@@ -98,7 +111,7 @@ void SdlHost::Impl::present() {
     if (!display.isOpen() || display.windowGone() || !machine) return;
     takeEvents();
     display.present(machine->vga);
-    nextRefresh = monotonicNow() + kRefreshPeriod;
+    nextRefresh = monotonicNow() + kSecond / display.refreshHz();
 }
 
 // Window events and serial bytes that came in since the last look.
@@ -112,11 +125,30 @@ void SdlHost::Impl::takeEvents() {
         serial.poll([&](int port, uint8_t byte) { machine->serial.receive(port, byte); });
 }
 
+// When the window next takes the shown page while the program flips none.
+Nanos SdlHost::Impl::refreshAt() const {
+    return std::max(nextRefresh, lastFlip + kFlipPause);
+}
+
+void SdlHost::Impl::refreshOrTakeEvents(Nanos now) {
+    if (display.isOpen() && now >= refreshAt())
+        present();
+    else if (now >= nextEvents)
+        takeEvents();
+}
+
+// Between two retraces: --retrace=HZ, else the display's own rate. None
+// when a renderer's present waits for the display itself (vsync).
+Nanos SdlHost::Impl::retracePeriod() const {
+    if (options.retraceHz) return *options.retraceHz > 0 ? kSecond / *options.retraceHz : 0;
+    if (display.presentWaitsForRetrace()) return 0;
+    return kSecond / display.refreshHz();
+}
+
 // A poll of the keyboard, the mouse, a port or the clock.
 void SdlHost::Impl::poll() {
     Nanos now = monotonicNow();
-    if (now >= nextEvents) takeEvents();
-    if (display.isOpen() && now >= nextRefresh) present();
+    refreshOrTakeEvents(now);
     speaker.idle(uint64_t((now - start) / 1'000'000));
     throttleBusyWait();
 }
@@ -136,15 +168,14 @@ void SdlHost::Impl::throttleBusyWait() {
     busyPolls = 0;
 }
 
+// Sleeps until the deadline, waking only when the window is to take the
+// shown page meanwhile.
 void SdlHost::Impl::waitUntil(Nanos deadline) {
     for (;;) {
         Nanos now = monotonicNow();
-        if (now >= nextEvents) takeEvents();
-        if (display.isOpen() && now >= nextRefresh) present();
+        refreshOrTakeEvents(now);
         if (now >= deadline) return;
-        Nanos wake = deadline;
-        if (display.isOpen()) wake = std::min(wake, nextRefresh);
-        sleepUntil(wake);
+        sleepUntil(display.isOpen() ? std::min(deadline, refreshAt()) : deadline);
     }
 }
 
@@ -176,15 +207,17 @@ void SdlHost::closeDisplay() {
     impl_->present();
 }
 
+// The new start address is taken at the next vertical retrace, and the
+// program waits for it. A flip before the last one's retrace first waits
+// for that: each retrace shows one page.
 void SdlHost::pageFlipped() {
     Impl& host = *impl_;
-    if (host.options.retraceHz > 0) {
-        // The new start address is taken at the next vertical retrace.
-        const Nanos period = kSecond / Nanos(host.options.retraceHz);
-        Nanos sinceStart = monotonicNow() - host.start;
-        host.waitUntil(host.start + (sinceStart / period + 1) * period);
-    }
+    if (host.heldUntil > monotonicNow()) sleepUntil(host.heldUntil);
     host.present();
+    const Nanos now = monotonicNow();
+    host.lastFlip = now;
+    const Nanos period = host.retracePeriod();
+    host.heldUntil = period > 0 ? host.start + ((now - host.start) / period + 1) * period : 0;
     host.busyPolls = 0;
 }
 
@@ -194,12 +227,15 @@ void SdlHost::service() {
 
 uint64_t SdlHost::millis() {
     impl_->poll();
-    return uint64_t((monotonicNow() - impl_->start) / 1'000'000);
+    return uint64_t((impl_->heldAt(monotonicNow()) - impl_->start) / 1'000'000);
 }
 
 void SdlHost::delay(uint32_t ms) {
-    impl_->waitUntil(monotonicNow() + Nanos(ms) * 1'000'000);
-    impl_->busyPolls = 0;
+    Impl& host = *impl_;
+    const Nanos from = host.heldAt(monotonicNow());
+    host.heldUntil = 0;
+    host.waitUntil(from + Nanos(ms) * 1'000'000);
+    host.busyPolls = 0;
 }
 
 void SdlHost::speaker(uint32_t hz) {

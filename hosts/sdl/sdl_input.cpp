@@ -48,6 +48,9 @@ void SdlInput::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             display_.exposed();
             break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            display_.displayChanged();
+            break;
         // Nothing is sent to a window that nobody sees.
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:

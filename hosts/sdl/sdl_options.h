@@ -26,8 +26,10 @@ enum class PictureWindow {
 };
 
 struct SdlOptions {
-    bool window = false;      // --window: start in a window instead of full screen
-    uint32_t retraceHz = 70;  // --retrace=HZ: a page flip waits for the next retrace; 0: no wait
+    bool window = false;  // --window: start in a window instead of full screen
+    // --retrace=HZ: a page flip waits for the next retrace at that rate; 0:
+    // no wait. Unset: the display's own rate (its vsync with a GPU renderer).
+    std::optional<uint32_t> retraceHz;
     std::vector<SerialConnection> connections;  // --com=N:PATH, repeatable
     PictureWindow pictureWindow = PictureWindow::Own;
     uint32_t givenWindow = 0;  // --window-id=ID, with PictureWindow::Given

@@ -35,6 +35,7 @@ struct XShmImage::Impl {
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
     std::vector<XRectangle> clip;
+    unsigned long lastPut = 0;  // the request number of the last send
 
     bool create(SDL_Window* sdlWindow, int width, int height);
     void destroy();
@@ -109,11 +110,13 @@ void XShmImage::Impl::destroy() {
     gc = nullptr;
 }
 
-// The server has read the memory once the reply to a round trip is in: the
-// next frame may then be scaled into it.
+// Sent at once, with no round trip: the server's completion event (which
+// SDL takes in with the window's events and lets go) tells that it read the
+// memory.
 void XShmImage::Impl::put(int x, int y, int width, int height) {
-    XShmPutImage(display, window, gc, image, x, y, x, y, unsigned(width), unsigned(height), False);
-    XSync(display, False);
+    lastPut = NextRequest(display);
+    XShmPutImage(display, window, gc, image, x, y, x, y, unsigned(width), unsigned(height), True);
+    XFlush(display);
 }
 
 XShmImage::XShmImage() : impl_(std::make_unique<Impl>()) {}
@@ -152,6 +155,13 @@ uint32_t* XShmImage::pixels() {
 
 int XShmImage::pitch() const {
     return impl_->image ? impl_->image->bytes_per_line / 4 : 0;
+}
+
+void XShmImage::waitForLastSend() {
+    if (!impl_->image) return;
+    // Anything the server sent after the request shows it was carried out.
+    if (long(LastKnownRequestProcessed(impl_->display) - impl_->lastPut) < 0)
+        XSync(impl_->display, False);
 }
 
 void XShmImage::send(const std::vector<WindowArea>& boxes) {

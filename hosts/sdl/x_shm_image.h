@@ -35,6 +35,11 @@ class XShmImage {
     uint32_t* pixels();
     int pitch() const;  // in pixels
 
+    // The server reads the pixels while it carries out a send, after the
+    // call returns: before they are written again, the last send must be
+    // done. Its completion event has mostly come in with the window's
+    // events by then; otherwise this waits for the server (a round trip).
+    void waitForLastSend();
     // Sends the boxes, given in y-x bands: top to bottom, each band's boxes
     // on the same rows, left to right and apart.
     void send(const std::vector<WindowArea>& boxes);

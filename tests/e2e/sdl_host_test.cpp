@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -977,6 +978,88 @@ INSTANTIATE_TEST_SUITE_P(
                     Presenting{"Renderer",
                                {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=1"}}),
     [](const testing::TestParamInfo<Presenting>& param) { return param.param.name; });
+
+// The window's pace as seen from outside the program (XDamage) on a
+// display that reports a refresh rate of 60 Hz: by default every retrace
+// shows one frame, each presented once, evenly; --retrace=HZ paces to its
+// own rate instead. Counted over seconds, with no other test beside it;
+// a busy machine may still make the program miss a retrace now and then,
+// so one count more is taken before the pace counts as wrong.
+struct Pace {
+    std::string name;
+    std::vector<std::string> arguments;
+    double hz;
+};
+void PrintTo(const Pace& pace, std::ostream* out) {
+    *out << pace.name;
+}
+
+class SdlPaceTest : public SdlHostTest, public testing::WithParamInterface<Pace> {
+  protected:
+    void SetUp() override {
+        SdlHostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // A bare Xvfb reports no refresh rate: a mode at 60 Hz, held by a
+        // process of its own while the test runs.
+        refreshRate_.emplace(std::vector<std::string>{YULEMERE_X_REFRESH_RATE, x_->display(), "60"},
+                             environmentFor(x_->display()), dir_.path() / "rate.out",
+                             dir_.path() / "rate.err");
+        auto deadline = Clock::now() + 20s;
+        while (readFile(dir_.path() / "rate.out") != "ready\n" && refreshRate_->running() &&
+               Clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(readFile(dir_.path() / "rate.out"), "ready\n")
+            << readFile(dir_.path() / "rate.err");
+    }
+
+    std::optional<Process> refreshRate_;
+};
+
+TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
+    const Pace& pace = GetParam();
+    std::vector<std::string> args = {"--window", "-T0"};
+    args.insert(args.end(), pace.arguments.begin(), pace.arguments.end());
+    start(args);
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    std::this_thread::sleep_for(2s);  // settled: the window up, the program running
+
+    const double period = 1000 / pace.hz;
+    std::string failure = "no count";
+    for (int count = 0; count < 2 && !failure.empty(); ++count) {
+        std::optional<std::vector<unsigned long>> times =
+            e2e::windowChangeTimes(x_->display(), window, 6s);
+        ASSERT_TRUE(times) << "no XDamage on the X server";
+        ASSERT_GT(times->size(), 100u) << "the window hardly changes";
+        const double rate =
+            double(times->size() - 1) * 1000 / double(times->back() - times->front());
+        int longGaps = 0, shortGaps = 0;
+        for (size_t i = 1; i < times->size(); ++i) {
+            const double gap = double((*times)[i] - (*times)[i - 1]);
+            longGaps += gap > 1.6 * period;
+            shortGaps += gap < 0.4 * period;
+        }
+        // One in seven frames missed (70 Hz on 60) or shown twice is far
+        // outside these; a retrace missed under load now and then is not.
+        const size_t allowed = times->size() / 50;
+        std::ostringstream why;
+        if (std::abs(rate - pace.hz) > 0.03 * pace.hz || size_t(longGaps) > allowed ||
+            size_t(shortGaps) > allowed)
+            why << rate << " changes a second, " << longGaps << " gaps over 1.6 periods and "
+                << shortGaps << " under 0.4 in " << times->size() << " changes";
+        failure = why.str();
+    }
+    EXPECT_EQ(failure, "") << "expected " << pace.hz << " a second";
+    pressKey(window, "Escape");
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pace, SdlPaceTest,
+                         testing::Values(Pace{"TheDisplays", {}, 60},
+                                         Pace{"AskedFor", {"--retrace=70"}, 70}),
+                         [](const testing::TestParamInfo<Pace>& param) {
+                             return param.param.name;
+                         });
 
 // No X server to be had: the graphics mode cannot be opened and the run
 // takes its fatal path, after one line that says why and what to do. Needs

@@ -1,6 +1,7 @@
 #include "x_test_support.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/scrnsaver.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,6 +57,41 @@ std::optional<bool> screenSaverOn(const std::string& display) {
     }
     XCloseDisplay(x);
     return on;
+}
+
+std::optional<std::vector<unsigned long>> windowChangeTimes(const std::string& display,
+                                                            const std::string& window,
+                                                            std::chrono::milliseconds length) {
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) return std::nullopt;
+    int eventBase = 0, errorBase = 0;
+    if (!XDamageQueryExtension(x, &eventBase, &errorBase)) {
+        XCloseDisplay(x);
+        return std::nullopt;
+    }
+    const Damage damage =
+        XDamageCreate(x, Window(std::stoul(window, nullptr, 0)), XDamageReportNonEmpty);
+    XDamageSubtract(x, damage, None, None);
+    XSync(x, False);
+    std::vector<unsigned long> times;
+    const auto end = std::chrono::steady_clock::now() + length;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        pollfd ready{ConnectionNumber(x), POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+        poll(&ready, 1, int(left.count()) + 1);
+        while (XPending(x) > 0) {
+            XEvent event;
+            XNextEvent(x, &event);
+            if (event.type != eventBase + XDamageNotify) continue;
+            times.push_back(reinterpret_cast<XDamageNotifyEvent*>(&event)->timestamp);
+            XDamageSubtract(x, damage, None, None);
+            XFlush(x);
+        }
+    }
+    XDamageDestroy(x, damage);
+    XCloseDisplay(x);
+    return times;
 }
 
 OtherProgramsWindow::OtherProgramsWindow(const std::string& display, int width, int height) {

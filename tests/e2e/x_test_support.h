@@ -5,8 +5,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -16,6 +18,15 @@ bool setScreenSaverTimeout(const std::string& display, int seconds);
 // Whether the server's screen saver is on now (blanking or showing its
 // pattern), as the MIT-SCREEN-SAVER extension reports it.
 std::optional<bool> screenSaverOn(const std::string& display);
+
+// When the window's contents changed over the given time, from outside the
+// program that draws them (XDamage): the X server's times in milliseconds,
+// one for each change that finds the window's damage cleared. Each is
+// cleared at once, so that one present is one change. Empty when the
+// server cannot be reached or has no XDamage.
+std::optional<std::vector<unsigned long>> windowChangeTimes(const std::string& display,
+                                                            const std::string& window,
+                                                            std::chrono::milliseconds length);
 
 class OtherProgramsWindow {
   public:
