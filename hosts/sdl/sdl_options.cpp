@@ -56,7 +56,8 @@ constexpr cli::Option<SdlOptions> kOptions[] = {
      "  --window          start in a window instead of full screen (Alt+Enter switches)\n",
      readWindow},
     {"retrace", ValueKind::Attached,
-     "  --retrace=HZ      a page flip waits for the next retrace at HZ (default 70; 0: no wait)\n",
+     "  --retrace=HZ      a page flip waits for the next retrace at HZ (0: no wait); by\n"
+     "                    default at the display's refresh rate (70 when it gives none)\n",
      readRetrace},
     {"com", ValueKind::Attached,
      "  --com=N:PATH      bytes arriving on the character device or FIFO PATH reach COM N\n",

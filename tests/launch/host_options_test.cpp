@@ -68,6 +68,8 @@ TEST(HostOptions, PassesWindowOptionsToTheWindow) {
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_TRUE(p.options.sdlOptions.window);
     EXPECT_EQ(p.options.sdlOptions.retraceHz, 0u);
+    // Unless asked for, the retrace follows the display's own rate.
+    EXPECT_EQ(parse({"--window"}).options.sdlOptions.retraceHz, std::nullopt);
 }
 
 TEST(HostOptions, HackModeTakesTheRootOrAWindowIdInEitherForm) {
