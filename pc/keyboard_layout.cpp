@@ -184,6 +184,22 @@ std::optional<KeyStroke> keyForCharacter(char c) {
     return std::nullopt;
 }
 
+std::optional<Key> keyOfScanCode(uint8_t scanCode) {
+    for (size_t index = 0; index < kKeyCount; ++index) {
+        const uint16_t normal = wordsOf(Key(index), false).normal;
+        if (normal >> 8 == scanCode && (normal & 0xFF) != 0xE0) return Key(index);
+    }
+    return std::nullopt;
+}
+
+std::optional<Key> keyByLabel(std::optional<Key> atPlace, char32_t label) {
+    if (!atPlace) return std::nullopt;
+    const bool digit = *atPlace >= Key::Digit0 && *atPlace <= Key::Digit9;
+    const bool typesCharacters = *atPlace <= Key::Slash && !digit;
+    if (!typesCharacters || label < 0x21 || label > 0x7E) return atPlace;
+    return keyForCharacter(char(label))->key;
+}
+
 std::optional<KeyStroke> parseKeyName(std::string_view name) {
     uint8_t modifiers = 0;
     // A prefix needs a key after it: "C--" is Ctrl with the minus key.

@@ -79,6 +79,11 @@ std::optional<pc::Key> pcKey(int scancode) {
     }
 }
 
+char32_t keyLabel(int32_t keycode) {
+    if (keycode <= 0 || (keycode & SDLK_SCANCODE_MASK) || keycode > 0x10FFFF) return 0;
+    return char32_t(keycode);
+}
+
 uint8_t shiftFlags(uint16_t modifiers, bool insert) {
     uint8_t flags = 0;
     if (modifiers & KMOD_RSHIFT) flags |= pc::shift::kRightShift;

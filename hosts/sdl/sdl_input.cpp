@@ -5,6 +5,7 @@
 
 #include "hosts/sdl/key_map.h"
 #include "hosts/sdl/sdl_display.h"
+#include "hosts/sdl/x_keys.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -19,6 +20,15 @@ void SdlInput::handle(const SDL_Event& event) {
             break;
         case SDL_SYSWMEVENT:
             display_.systemEvent(*event.syswm.msg);
+            // Before SDL's own event for the same press, which is then left alone.
+            if (std::optional<XKey> key = xKeyPress(*event.syswm.msg)) {
+                xKeys_ = true;
+                const uint8_t held = pc::shift::kEitherShift | pc::shift::kCtrl | pc::shift::kAlt |
+                                     pc::shift::kCapsLock | pc::shift::kNumLock;
+                const uint8_t flags =
+                    uint8_t((shiftFlags(SDL_GetModState(), insert_) & ~held) | key->shiftFlags);
+                typeKey(key->atPlace, key->label, flags);
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -81,12 +91,15 @@ void SdlInput::handleKey(const SDL_KeyboardEvent& key) {
     if (down && code == SDL_SCANCODE_INSERT && !key.repeat) insert_ = !insert_;
     const uint8_t flags = shiftFlags(key.keysym.mod, insert_);
     machine_.keyboard.setShiftFlags(flags);
-    if (!down) return;
-    // Held keys come again at the window system's repeat rate, as they did from the BIOS.
-    std::optional<pc::Key> pcKeyDown = pcKey(code);
-    if (!pcKeyDown) return;
-    if (std::optional<uint16_t> word = pc::keyWord({*pcKeyDown, flags}))
-        machine_.keyboard.press(*word);
+    if (down && !xKeys_) typeKey(pcKey(code), keyLabel(key.keysym.sym), flags);
+}
+
+// Held keys come again at the window system's repeat rate, as they did from the BIOS.
+void SdlInput::typeKey(std::optional<pc::Key> atPlace, char32_t label, uint8_t flags) {
+    std::optional<pc::Key> key = pc::keyByLabel(atPlace, label);
+    if (!key || (key == pc::Key::Enter && (flags & pc::shift::kAlt)))
+        return;  // the window's switch
+    if (std::optional<uint16_t> word = pc::keyWord({*key, flags})) machine_.keyboard.press(*word);
 }
 
 // The pointer in the driver's coordinates: the picture spans the mode's

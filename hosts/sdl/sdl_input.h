@@ -6,6 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "pc/keyboard_layout.h"
 
 namespace pc {
 class Machine;
@@ -26,6 +29,7 @@ class SdlInput {
   private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& key);
+    void typeKey(std::optional<pc::Key> atPlace, char32_t label, uint8_t flags);
     void handleMouseMotion(int x, int y);
     void handleMouseButton(const SDL_MouseButtonEvent& event);
 
@@ -33,6 +37,7 @@ class SdlInput {
     SdlDisplay& display_;
     bool closed_ = false;
     bool insert_ = false;        // the Insert toggle of the shift flags
+    bool xKeys_ = false;         // key presses come from the X server's events
     uint16_t mouseButtons_ = 0;  // the driver's button bits
 };
 

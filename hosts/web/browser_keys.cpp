@@ -60,12 +60,31 @@ std::optional<pc::Key> pcKeyOfCode(std::string_view code) {
     return std::nullopt;
 }
 
+// One character of UTF-8; longer names are the browser's words for keys.
+char32_t keyLabel(std::string_view key) {
+    if (key.empty()) return 0;
+    const uint8_t lead = uint8_t(key[0]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || key.size() != length) return 0;
+    if (length == 1) return lead;
+    char32_t character = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const uint8_t next = uint8_t(key[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        character = character << 6 | (next & 0x3F);
+    }
+    return character;
+}
+
 uint8_t shiftFlags(const BrowserModifiers& modifiers, bool insert) {
     uint8_t flags = 0;
     if (modifiers.rightShift) flags |= pc::shift::kRightShift;
     if (modifiers.leftShift) flags |= pc::shift::kLeftShift;
     if (modifiers.ctrl) flags |= pc::shift::kCtrl;
     if (modifiers.alt) flags |= pc::shift::kAlt;
+    if (modifiers.scrollLock) flags |= pc::shift::kScrollLock;
+    if (modifiers.numLock) flags |= pc::shift::kNumLock;
+    if (modifiers.capsLock) flags |= pc::shift::kCapsLock;
     if (insert) flags |= pc::shift::kInsert;
     return flags;
 }

@@ -1,5 +1,5 @@
 // What the web host asks of the page, in page_library.js: the canvas, the
-// sound, the browser's storage and the full screen switch.
+// sound, the browser's storage, the lock keys and the full screen switch.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,9 @@ void yulemere_storage_load(const char* directory);
 void yulemere_storage_save(const char* directory);
 // One frame took busyMs of the program's own time (waits left out).
 void yulemere_frame_done(double busyMs);
+// The lock keys' state with the key event being handled: Caps Lock 1, Num
+// Lock 2, Scroll Lock 4.
+int yulemere_lock_keys();
 // Into or out of full screen (only inside a key or click handler).
 void yulemere_toggle_fullscreen();
 }

@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     pending: null,   // {pixels, width, height, top, bottom} not yet drawn
     audio: null,     // {context, oscillator, gain} once a key or click allowed it
     hz: 0,
+    locks: 0,        // the lock keys with the last key event (yulemere_lock_keys)
     level: 0.06,     // a beep, not a blast
     stats: {frames: 0, busyMs: 0, draws: 0, drawMs: 0},
 
@@ -97,6 +98,14 @@ mergeInto(LibraryManager.library, {
     ['keydown', 'mousedown', 'touchstart'].forEach(function(type) {
       document.addEventListener(type, YulemerePage.startAudio, true);
     });
+    // Seen on the way down to the canvas, before the host takes the event.
+    ['keydown', 'keyup'].forEach(function(type) {
+      document.addEventListener(type, function(event) {
+        YulemerePage.locks = (event.getModifierState('CapsLock') ? 1 : 0) |
+            (event.getModifierState('NumLock') ? 2 : 0) |
+            (event.getModifierState('ScrollLock') ? 4 : 0);
+      }, true);
+    });
     requestAnimationFrame(YulemerePage.draw);
   },
 
@@ -153,6 +162,11 @@ mergeInto(LibraryManager.library, {
   yulemere_frame_done: function(busyMs) {
     YulemerePage.stats.frames++;
     YulemerePage.stats.busyMs += busyMs;
+  },
+
+  yulemere_lock_keys__deps: ['$YulemerePage'],
+  yulemere_lock_keys: function() {
+    return YulemerePage.locks;
   },
 
   yulemere_toggle_fullscreen: function() {

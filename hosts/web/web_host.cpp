@@ -121,12 +121,16 @@ void WebHost::Impl::takeKey(int type, const EmscriptenKeyboardEvent& event) {
     if (event.shiftKey && !modifiers.leftShift && !modifiers.rightShift) modifiers.leftShift = true;
     modifiers.ctrl = event.ctrlKey;
     modifiers.alt = event.altKey;
+    const int locks = yulemere_lock_keys();
+    modifiers.capsLock = (locks & 1) != 0;
+    modifiers.numLock = (locks & 2) != 0;
+    modifiers.scrollLock = (locks & 4) != 0;
     if (down && code == "Insert" && !event.repeat) insert = !insert;
     const uint8_t flags = shiftFlags(modifiers, insert);
     machine->keyboard.setShiftFlags(flags);
     if (!down) return;
     // Held keys come again at the browser's repeat rate, as they did from the BIOS.
-    std::optional<pc::Key> key = pcKeyOfCode(code);
+    std::optional<pc::Key> key = pc::keyByLabel(pcKeyOfCode(code), keyLabel(event.key));
     if (!key) return;
     if (std::optional<uint16_t> word = pc::keyWord({*key, flags})) machine->keyboard.press(*word);
 }
@@ -172,9 +176,9 @@ void WebHost::Impl::takeMouseButton(int type, const EmscriptenMouseEvent& event)
 }
 
 // Keys and buttons let go while the canvas had no focus are not reported:
-// take them as released.
+// take them as released. The locks stay as the last key event gave them.
 void WebHost::Impl::forgetHeldKeys() {
-    modifiers = BrowserModifiers{};
+    modifiers.leftShift = modifiers.rightShift = modifiers.ctrl = modifiers.alt = false;
     machine->keyboard.setShiftFlags(shiftFlags(modifiers, insert));
     mouseButtons = 0;
     machine->mouse.setButtons(0);

@@ -380,6 +380,50 @@ TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
     }
 }
 
+// Keys by their labels: on another layout the key with a letter printed on
+// it gives that letter's command; a layout without Latin letters keeps the
+// keys where they lie. Each case types keys that zoom in or quit by their
+// label and would not by their place, or the other way round (the zoom is
+// saved at the end).
+TEST_F(SdlHostTest, LetterKeysGiveTheCommandsOfTheirLabels) {
+    ASSERT_TRUE(findTool("setxkbmap")) << "setxkbmap is needed beside Xvfb";
+    struct Case {
+        const char* layout;
+        std::vector<std::string> keys;  // X key names, as xdotool takes them
+        const char* zoom;
+    };
+    const std::vector<Case> cases = {
+        // A lies where Q does on a US keyboard: it adds snow, and Q, where A
+        // lies, quits. Z lies where W does.
+        {"fr", {"a", "z", "q"}, "76"},
+        // Y and Z swap places.
+        {"de", {"z", "z", "y", "q"}, "77"},
+        // Cyrillic letters: ya where Z lies, short i where Q lies.
+        {"ru", {"Cyrillic_ya", "Cyrillic_shorti"}, "76"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        std::filesystem::remove(dir_.settingsFile());
+        start({"--window", "-T0"});
+        std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+        // Chosen while the program runs, as a user switches layouts: Xvfb
+        // shows a layout chosen before to the clients that start afterwards
+        // only once a key has been typed in it.
+        ASSERT_TRUE(x_->tool({"setxkbmap", c.layout})) << "setxkbmap " << c.layout;
+        std::this_thread::sleep_for(1s);
+        for (const std::string& key : c.keys) {
+            ASSERT_TRUE(program_->running()) << "the run ended before " << key;
+            pressKey(window, key);
+            // One key a frame: the rest of the type-ahead is dropped.
+            std::this_thread::sleep_for(1s);
+        }
+        EXPECT_EQ(program_->wait(10s), 0) << "the last key did not end the run";
+        EXPECT_EQ(dir_.settingsKeys()["zoom"], c.zoom);
+        EXPECT_EQ(errors(), "");
+    }
+}
+
 TEST_F(SdlHostTest, AltEnterSwitchesBetweenWindowAndFullScreen) {
     start({"--window", "-T0"});
     std::string window = findWindow();

@@ -118,4 +118,58 @@ TEST(KeyboardLayout, CapsLockSwapsTheCaseOfLettersOnly) {
     EXPECT_EQ(pc::keyWord({pc::Key::Semicolon, kCapsLock}), 0x273B);
 }
 
+// What keys of other layouts give: the place is where the key lies (the US
+// key there), the label what the layout prints on it.
+TEST(KeyboardLayout, LetterAndPunctuationKeysGoByTheirLabel) {
+    using pc::Key;
+    struct Case {
+        const char* layout;
+        std::optional<Key> atPlace;
+        char32_t label;
+        std::optional<Key> key;
+    };
+    const std::vector<Case> cases = {
+        {"us", Key::A, U'a', Key::A},
+        {"us", Key::A, U'A', Key::A},  // the browser's label with Shift or Caps Lock
+        {"us", Key::Semicolon, U':', Key::Semicolon},
+        {"fr", Key::Q, U'a', Key::A},
+        {"fr", Key::A, U'q', Key::Q},
+        {"fr", Key::W, U'z', Key::Z},
+        {"fr", Key::Z, U'w', Key::W},
+        {"fr", Key::Semicolon, U'm', Key::M},
+        {"fr", Key::M, U',', Key::Comma},  // never the M command
+        {"fr", Key::Digit1, U'&', Key::Digit1},
+        {"fr", Key::Digit2, U'\u00E9', Key::Digit2},
+        {"fr", Key::Apostrophe, U'\u00F9', Key::Apostrophe},
+        {"de", Key::Y, U'z', Key::Z},
+        {"de", Key::Z, U'y', Key::Y},
+        {"de", Key::Semicolon, U'\u00F6', Key::Semicolon},
+        {"dvorak", Key::Q, U'\'', Key::Apostrophe},  // never the quit command
+        {"dvorak", Key::S, U'o', Key::O},
+        {"ru", Key::A, U'\u0444', Key::A},
+        {"ru", Key::Q, U'\u0439', Key::Q},
+        {"ru", Key::Slash, U'.', Key::Period},
+        {"any", Key::Escape, U'\x1B', Key::Escape},
+        {"any", Key::F1, 0, Key::F1},
+        {"any", Key::Space, U' ', Key::Space},
+        {"any", Key::A, 0, Key::A},                 // no label: where it lies
+        {"any", std::nullopt, U'a', std::nullopt},  // the keypad and keys of no place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " label " + std::to_string(uint32_t(c.label)));
+        EXPECT_EQ(pc::keyByLabel(c.atPlace, c.label), c.key);
+    }
+}
+
+// The case of a letter comes from Shift and Caps Lock, not from the label.
+TEST(KeyboardLayout, ALabelledLetterTypesAsTheBiosTypesIt) {
+    std::optional<pc::Key> a = pc::keyByLabel(pc::Key::Q, U'a');
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(pc::keyWord({*a, 0}), 0x1E61);
+    EXPECT_EQ(pc::keyWord({*a, kLeftShift}), 0x1E41);
+    EXPECT_EQ(pc::keyWord({*a, kCapsLock}), 0x1E41);
+    EXPECT_EQ(pc::keyWord({*a, kCtrl}), 0x1E01);
+    EXPECT_EQ(pc::keyWord({*a, kAlt}), 0x1E00);
+}
+
 }  // namespace
