@@ -172,4 +172,19 @@ TEST(KeyboardLayout, ALabelledLetterTypesAsTheBiosTypesIt) {
     EXPECT_EQ(pc::keyWord({*a, kAlt}), 0x1E00);
 }
 
+TEST(KeyboardLayout, ScanCodesNameTheKeysOfTheMainBlock) {
+    using pc::Key;
+    const std::vector<std::pair<uint8_t, std::optional<Key>>> cases = {
+        {0x1E, Key::A},       {0x10, Key::Q},         {0x2C, Key::Z},      {0x0B, Key::Digit0},
+        {0x02, Key::Digit1},  {0x27, Key::Semicolon}, {0x01, Key::Escape}, {0x1C, Key::Enter},
+        {0x39, Key::Space},   {0x3B, Key::F1},        {0x44, Key::F10},    {0x00, std::nullopt},
+        {0x2A, std::nullopt},                        // no key, the left Shift
+        {0x47, std::nullopt}, {0x4B, std::nullopt},  // the keypad, where the grey keys are too
+    };
+    for (const auto& [scan, key] : cases) {
+        SCOPED_TRACE(scan);
+        EXPECT_EQ(pc::keyOfScanCode(scan), key);
+    }
+}
+
 }  // namespace

@@ -299,6 +299,35 @@ const cases = {
     await page.close();
   },
 
+  async 'keys by their labels: AZERTY, QWERTZ, Cyrillic, and with Caps Lock'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene]);
+    await page.untilRunning();
+    // What the browser reports for the key with that label on those
+    // layouts: KeyboardEvent.key the label, .code where the key lies.
+    const type = async (key, code, capsLock = false) => {
+      await page.page.evaluate((key, code, capsLock) => {
+        const canvas = document.getElementById('screen');
+        for (const type of ['keydown', 'keyup']) {
+          canvas.dispatchEvent(new KeyboardEvent(type, {key, code, bubbles: true,
+            cancelable: true, modifierCapsLock: capsLock}));
+        }
+      }, key, code, capsLock);
+      await sleep(150);  // one key a frame
+    };
+    await type('a', 'KeyQ');  // AZERTY: adds snow, no end
+    await type('z', 'KeyW');  // AZERTY: zooms in (76)
+    await type('z', 'KeyY');  // QWERTZ: zooms in (77)
+    await type('y', 'KeyZ');  // QWERTZ: no command
+    await type('\u044f', 'KeyZ');  // Cyrillic: by place, zooms in (78)
+    await type('Z', 'KeyW', true);  // AZERTY with Caps Lock: zooms in (79)
+    assert.equal(await page.page.$eval('#ended', (e) => e.style.display), '',
+        'a key ended the run');
+    await type('q', 'KeyA');  // AZERTY: quits
+    assert.match(await page.endedLine(), /ended/);
+    assert.match(await page.storedSettings(), /\r\nzoom=79\r\n/);
+    await page.close();
+  },
+
   async 'a range message beeps at 200 Hz through Web Audio'(browser, origin) {
     const page = await SitePage.open(browser, origin, ['-T0', ...kScene], () => {
       // Every value the page sets on an audio parameter, in order.
