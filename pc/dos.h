@@ -24,11 +24,6 @@ inline void outport(uint16_t port, uint16_t value) {
     m.outportb(port, uint8_t(value));
     m.outportb(uint16_t(port + 1), uint8_t(value >> 8));
 }
-inline uint16_t inport(uint16_t port) {
-    pc::Machine& m = pc::machine();
-    uint8_t low = m.inportb(port);
-    return uint16_t(low | m.inportb(uint16_t(port + 1)) << 8);
-}
 
 // Far memory. The VGA window is A0000h-AFFFFh (so A800h:0000h is
 // A000h:8000h); the BIOS data area is 00400h-004FFh; elsewhere reads give

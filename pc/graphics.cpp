@@ -94,7 +94,6 @@ void GraphicsLibrary::initgraph(int* driver, int* mode) {
 void GraphicsLibrary::resetState() {
     viewport_ = {0, 0, maxX(), maxY()};
     clip_ = true;
-    currentX_ = currentY_ = 0;
     activePage_ = 0;  // the mode set shows page 0
     fillPattern_ = bgi::SOLID_FILL;
     fillColour_ = 15;
@@ -151,18 +150,11 @@ void GraphicsLibrary::setViewport(int left, int top, int right, int bottom, int 
     }
     viewport_ = {left, top, right, bottom};
     clip_ = clip != 0;
-    currentX_ = currentY_ = 0;
 }
 
 void GraphicsLibrary::clearViewport() {
     if (!requireOpen()) return;
     fillScreenRect(viewport_, 0);
-    currentX_ = currentY_ = 0;
-}
-
-void GraphicsLibrary::moveTo(int x, int y) {
-    currentX_ = x;
-    currentY_ = y;
 }
 
 void GraphicsLibrary::setActivePage(int page) {
@@ -467,15 +459,6 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
 }
 void clearviewport() {
     library().clearViewport();
-}
-void moveto(int x, int y) {
-    library().moveTo(x, y);
-}
-int getx() {
-    return library().currentX();
-}
-int gety() {
-    return library().currentY();
 }
 void setactivepage(int page) {
     library().setActivePage(page);

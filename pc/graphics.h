@@ -55,10 +55,6 @@ int getmaxy();
 
 void setviewport(int left, int top, int right, int bottom, int clip);
 void clearviewport();
-// The current position, relative to the viewport.
-void moveto(int x, int y);
-int getx();
-int gety();
 void setactivepage(int page);
 void setvisualpage(int page);
 
@@ -96,9 +92,6 @@ class GraphicsLibrary {
 
     void setViewport(int left, int top, int right, int bottom, int clip);
     void clearViewport();
-    void moveTo(int x, int y);
-    int currentX() const { return currentX_; }
-    int currentY() const { return currentY_; }
     void setActivePage(int page);
     void setVisualPage(int page);
 
@@ -140,7 +133,6 @@ class GraphicsLibrary {
     int result_ = bgi::grOk;
     Rect viewport_{0, 0, 0, 0};
     bool clip_ = true;
-    int currentX_ = 0, currentY_ = 0;
     int activePage_ = 0;
     int fillPattern_ = bgi::SOLID_FILL, fillColour_ = 15;
     int colour_ = 15;

@@ -99,10 +99,6 @@ bool SpeakerSound::open() {
     return false;
 }
 
-bool SpeakerSound::isOpen() const {
-    return device_->id != 0;
-}
-
 void SpeakerSound::setFrequency(uint32_t hz) {
     device_->hz.store(hz, std::memory_order_relaxed);
     if (device_->id == 0) return;

@@ -16,7 +16,6 @@ class SpeakerSound {
 
     // Opens the sound device (tried once); false (and silence) when there is none.
     bool open();
-    bool isOpen() const;
 
     // A tone of hz, or silence for 0.
     void setFrequency(uint32_t hz);

@@ -137,10 +137,6 @@ void XShmImage::close() {
     impl_->destroy();
 }
 
-bool XShmImage::isOpen() const {
-    return impl_->image != nullptr;
-}
-
 int XShmImage::width() const {
     return impl_->image ? impl_->image->width : 0;
 }

@@ -28,7 +28,6 @@ class XShmImage {
     // display over the network) or its pixels are not 32-bit 0xRRGGBB.
     bool open(SDL_Window* window, int width, int height);
     void close();
-    bool isOpen() const;
 
     int width() const;
     int height() const;

@@ -219,15 +219,12 @@ TEST_F(GraphicsTest, BarTakesTheGraphicsControllerAsItFindsIt) {
     EXPECT_EQ(pixel(15, 0), 5);
 }
 
-TEST_F(GraphicsTest, ClearviewportBlanksOnlyTheViewportAndHomesThePosition) {
+TEST_F(GraphicsTest, ClearviewportBlanksOnlyTheViewport) {
     open();
     bgi::setfillstyle(bgi::SOLID_FILL, 12);
     bgi::bar(0, 0, 639, 349);
     bgi::setviewport(5, 6, 300, 230, 1);
-    bgi::moveto(7, 8);
     bgi::clearviewport();
-    EXPECT_EQ(bgi::getx(), 0);
-    EXPECT_EQ(bgi::gety(), 0);
     expectRect(5, 6, 300, 230, 0, 12);
 }
 
