@@ -13,6 +13,7 @@ target_compile_definitions(yulemere PRIVATE YULEMERE_VERSION="${PROJECT_VERSION}
 # between them; the page's file system is in memory, kept by the host.
 target_link_options(yulemere PRIVATE
   -sASYNCIFY
+  -sASYNCIFY_IMPORTS=yulemere_wait_for_draw
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1

@@ -12,6 +12,8 @@ void yulemere_page_start();
 // bytes each (red, green, blue, alpha), of which lines [top, bottom) changed
 // since the last call; height 0 shows black.
 void yulemere_screen_show(const uint8_t* pixels, int width, int height, int top, int bottom);
+// Sleeps until the page's next animation frame has drawn the page shown.
+void yulemere_wait_for_draw();
 // The PC speaker: a square wave of hz, or silence for 0.
 void yulemere_speaker(uint32_t hz);
 // Copies the regular files of a directory from the browser's storage into

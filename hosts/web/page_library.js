@@ -12,9 +12,17 @@ mergeInto(LibraryManager.library, {
     locks: 0,        // the lock keys with the last key event (yulemere_lock_keys)
     level: 0.06,     // a beep, not a blast
     stats: {frames: 0, busyMs: 0, draws: 0, drawMs: 0},
+    drawn: null,     // wakes the program that waits for the next animation frame
 
     draw: function() {
       requestAnimationFrame(YulemerePage.draw);
+      YulemerePage.drawPending();
+      var wake = YulemerePage.drawn;
+      YulemerePage.drawn = null;
+      if (wake) wake();
+    },
+
+    drawPending: function() {
       var page = YulemerePage.pending;
       if (!page) return;
       YulemerePage.pending = null;
@@ -156,6 +164,15 @@ mergeInto(LibraryManager.library, {
   yulemere_storage_save__deps: ['$YulemerePage'],
   yulemere_storage_save: function(directory) {
     YulemerePage.save(UTF8ToString(directory));
+  },
+
+  // Sleeps (through Asyncify) until the page's next animation frame has
+  // drawn what was shown.
+  yulemere_wait_for_draw__deps: ['$YulemerePage'],
+  yulemere_wait_for_draw: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      YulemerePage.drawn = wakeUp;
+    });
   },
 
   yulemere_frame_done__deps: ['$YulemerePage'],

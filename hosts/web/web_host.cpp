@@ -19,11 +19,10 @@ namespace hosts {
 namespace {
 
 constexpr const char* kCanvas = "#screen";
-// The display takes a new start address at its next vertical retrace.
-constexpr double kRetracePeriodMs = 1000.0 / 70;
 // A program that has not flipped a page for this long draws on the shown
-// page (the title): the host then shows it at the display's rate.
+// page (the title): the host then shows it this often.
 constexpr double kFlipPauseMs = 100;
+constexpr double kPausedShowPeriodMs = 1000.0 / 60;
 // The program's directory is looked at this often for a rewritten file.
 constexpr double kStoragePeriodMs = 100;
 // This many polls without a wait make a busy wait: the host then sleeps a
@@ -36,7 +35,8 @@ struct WebHost::Impl {
     explicit Impl(std::string directory) : storage(std::move(directory)) {}
 
     void show();
-    void sleepFor(double ms);
+    // Sleeps ms, or until the page's next animation frame has drawn (none).
+    void sleepFor(std::optional<double> ms);
     void poll();
     void takeKey(int type, const EmscriptenKeyboardEvent& event);
     void takeMouseMove(const EmscriptenMouseEvent& event);
@@ -95,15 +95,18 @@ void WebHost::Impl::show() {
 }
 
 // Every wait of the program ends up here: the browser runs meanwhile.
-void WebHost::Impl::sleepFor(double ms) {
+void WebHost::Impl::sleepFor(std::optional<double> ms) {
     const double now = emscripten_get_now();
-    if (machine && now - flippedAt >= kFlipPauseMs && now - shownAt >= kRetracePeriodMs) show();
+    if (machine && now - flippedAt >= kFlipPauseMs && now - shownAt >= kPausedShowPeriodMs) show();
     if (now - storageLookedAt >= kStoragePeriodMs) {
         storage.storeIfChanged();
         storageLookedAt = now;
     }
     busyMs += emscripten_get_now() - wokeAt;
-    emscripten_sleep(unsigned(std::max(0.0, std::ceil(ms))));
+    if (ms)
+        emscripten_sleep(unsigned(std::max(0.0, std::ceil(*ms))));
+    else
+        yulemere_wait_for_draw();
     wokeAt = emscripten_get_now();
     polls = 0;
 }
@@ -240,6 +243,9 @@ void WebHost::closeDisplay() {
     impl_->show();
 }
 
+// The display takes a new start address at its next vertical retrace, and
+// the program waits for it: here the page's next animation frame, so that
+// the program makes as many frames as the page draws.
 void WebHost::pageFlipped() {
     Impl& host = *impl_;
     host.show();
@@ -247,9 +253,7 @@ void WebHost::pageFlipped() {
     host.flippedAt = now;
     yulemere_frame_done(host.busyMs + (now - host.wokeAt));
     host.busyMs = 0;
-    const double sinceStart = now - host.start;
-    const double retrace = (std::floor(sinceStart / kRetracePeriodMs) + 1) * kRetracePeriodMs;
-    host.sleepFor(retrace - sinceStart);
+    host.sleepFor(std::nullopt);
     host.busyMs = 0;
 }
 

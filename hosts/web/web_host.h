@@ -7,6 +7,8 @@
 // The program's waits (a delay, the retrace after a page flip, a busy poll)
 // sleep through Asyncify: the browser runs its events and animation frames
 // meanwhile, and the canvas takes the newest page at each animation frame.
+// A page flip waits for the next one, as the VGA's flip waits for its
+// retrace.
 #pragma once
 
 #include <cstdint>
