@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/entry.h"
 #include "app/exit_program.h"
@@ -12,6 +13,7 @@
 #include "launch/host_options.h"
 #include "launch/machine_setup.h"
 #include "launch/program_path.h"
+#include "launch/screensaver_run.h"
 #include "launch/settings_location.h"
 #include "pc/machine.h"
 
@@ -32,9 +34,21 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A screensaver run keeps a settings file of its own and takes the
+    // settings of XScreenSaver's dialog from its command line alone.
+    const bool screensaverRun = !options.headless && options.sdlOptions.inForeignWindow();
     const launch::SettingsLocation location = launch::chooseSettingsLocation(
-        launch::ownPath(), options.settingsFile, YULEMERE_MANUAL_FROM_PROGRAM);
+        launch::ownPath(), options.settingsFile,
+        screensaverRun ? launch::kScreensaverFileName : launch::kDesktopFileName,
+        {YULEMERE_INSTALLED_PROGRAM_FOLDER, YULEMERE_MANUAL_FROM_PROGRAM});
     if (!location.warning.empty()) std::fprintf(stderr, "%s\n", location.warning.c_str());
+    // Kept until the end: runProgram never returns.
+    std::vector<std::string> defaultSwitches;
+    std::vector<char*> arguments;
+    if (screensaverRun) defaultSwitches = launch::screensaverDefaultSwitches();
+    for (std::string& defaultSwitch : defaultSwitches) arguments.push_back(defaultSwitch.data());
+    arguments.insert(arguments.end(), options.programArguments.begin(),
+                     options.programArguments.end());
 
     std::unique_ptr<pc::Host> host;
     if (options.headless) {
@@ -52,6 +66,6 @@ int main(int argc, char** argv) {
     host->attach(machine);
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
-    app::program.titleOffThisRun = !options.headless && options.sdlOptions.inForeignWindow();
-    app::runProgram(location.file, options.programArguments);
+    app::program.titleOffThisRun = screensaverRun;
+    app::runProgram(location.file, arguments);
 }

@@ -15,8 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFileName = "yulmr.INI";
-
 // A folder the user may write to, and the file in it, if it exists.
 bool canKeepFileIn(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -26,9 +24,14 @@ bool canKeepFileIn(const fs::path& file) {
 
 // Root may write to every folder: without this an installed program run by
 // root would keep its settings among the installed programs.
-bool installedCopy(const fs::path& programFolder, const std::string& installedManual) {
+bool installedCopy(const fs::path& programFolder, const InstalledCopy& installed) {
     std::error_code error;
-    return !installedManual.empty() && fs::exists(programFolder / installedManual, error);
+    if (!installed.programFolder.empty()) {
+        const fs::path configured = fs::weakly_canonical(installed.programFolder, error);
+        if (!error && configured == programFolder) return true;
+    }
+    return !installed.manualFromProgram.empty() &&
+           fs::exists(programFolder / installed.manualFromProgram, error);
 }
 
 std::string homeFolder() {
@@ -76,7 +79,8 @@ std::string cannotKeep(const std::string& reason) {
 
 SettingsLocation chooseSettingsLocation(const std::string& programFile,
                                         const std::optional<std::string>& namedFile,
-                                        const std::string& installedManual) {
+                                        const std::string& fileName,
+                                        const InstalledCopy& installed) {
     if (namedFile) {
         if (canKeepFileIn(*namedFile)) return {*namedFile, ""};
         return {*namedFile, cannotKeep(*namedFile + " cannot be written")};
@@ -85,8 +89,8 @@ SettingsLocation chooseSettingsLocation(const std::string& programFile,
     std::string places;
     if (!programFile.empty()) {
         const fs::path folder = fs::path(programFile).parent_path();
-        const fs::path besideProgram = folder / kFileName;
-        if (!installedCopy(folder, installedManual)) {
+        const fs::path besideProgram = folder / fileName;
+        if (!installedCopy(folder, installed)) {
             if (canKeepFileIn(besideProgram)) return {besideProgram.string(), ""};
             places = folder.string();
         }
@@ -94,7 +98,7 @@ SettingsLocation chooseSettingsLocation(const std::string& programFile,
 
     if (const std::optional<ConfigFolder> config = configFolder()) {
         const fs::path folder = config->existing / config->toMake;
-        const fs::path file = folder / kFileName;
+        const fs::path file = folder / fileName;
         if (makeFolders(*config) && canKeepFileIn(file)) return {file.string(), ""};
         places += (places.empty() ? "" : " and ") + folder.string();
         return {file.string(), cannotKeep(places + " cannot be written")};

@@ -1,6 +1,7 @@
 // Where the settings file lives. The program keeps it beside its own file;
 // an installed copy, or one in a folder the user cannot write, keeps it in
-// the user's configuration folder instead.
+// the user's configuration folder instead. A screensaver run keeps a file of
+// its own there, so that it never changes how a desktop run starts.
 #pragma once
 
 #include <optional>
@@ -16,15 +17,29 @@ struct SettingsLocation {
     std::string warning;
 };
 
-// In this order: the file named with --settings; yulmr.INI beside the
+// What tells an installed copy from a portable one.
+struct InstalledCopy {
+    // The folder the program was configured to be installed into: a
+    // package's copy runs from there, whatever the package did to the rest.
+    std::string programFolder;
+    // Its manual from there, as cmake --install lays it out: a copy
+    // installed into another prefix than the configured one has it.
+    std::string manualFromProgram;
+};
+
+// The settings file's name for a desktop run and for a screensaver run.
+inline constexpr const char* kDesktopFileName = "yulmr.INI";
+inline constexpr const char* kScreensaverFileName = "yulmr-screensaver.INI";
+
+// In this order: the file named with --settings; fileName beside the
 // program, when that folder (and the file, if there is one) can be written
-// and the program is not an installed copy; yulmr.INI in
+// and the program is not an installed copy; fileName in
 // $XDG_CONFIG_HOME/yulemere (~/.config/yulemere when unset or empty), the
 // folder created when needed. programFile is the program's own canonical
-// path ("" when unknown); an installed copy has its manual at
-// installedManual, relative to the program's folder.
+// path ("" when unknown).
 SettingsLocation chooseSettingsLocation(const std::string& programFile,
                                         const std::optional<std::string>& namedFile,
-                                        const std::string& installedManual);
+                                        const std::string& fileName,
+                                        const InstalledCopy& installed);
 
 }  // namespace launch

@@ -332,6 +332,13 @@ class SdlHostTest : public testing::Test {
 
     std::string errors() { return readFile(dir_.path() / "err.txt"); }
 
+    // The settings file a screensaver run keeps beside the program, apart
+    // from the desktop's yulmr.INI.
+    std::filesystem::path screensaverFile() const { return dir_.path() / "yulmr-screensaver.INI"; }
+    std::map<std::string, std::string> screensaverKeys() const {
+        return test_support::ProgramDir::keysOf(readFile(screensaverFile()));
+    }
+
     std::optional<XServer> x_;
     test_support::ProgramDir dir_;
     std::optional<Process> program_;
@@ -645,9 +652,11 @@ TEST_F(SdlHostTest, AsAHackItDrawsIntoTheWindowItIsGiven) {
         program_->signal(SIGTERM);
         EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
         EXPECT_EQ(errors(), "");
-        std::map<std::string, std::string> keys = dir_.settingsKeys();
+        std::map<std::string, std::string> keys = screensaverKeys();
         EXPECT_EQ(keys["running"], "n");
         EXPECT_EQ(keys["title"], "y") << "the title setting changed";
+        EXPECT_FALSE(std::filesystem::exists(dir_.settingsFile()))
+            << "a screensaver run wrote the desktop's settings file";
         otherWindow_.reset();
     }
 }
@@ -712,16 +721,58 @@ TEST_F(SdlHostTest, AsAHackTheRunEndsInOrderWhenTheWindowGoesAway) {
     otherWindow_->destroy();
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
     EXPECT_EQ(errors(), "");
-    std::map<std::string, std::string> keys = dir_.settingsKeys();
+    std::map<std::string, std::string> keys = screensaverKeys();
     EXPECT_EQ(keys["running"], "n");
-    EXPECT_EQ(keys["frame_rate"], "17") << "the switches were not saved";
+    EXPECT_EQ(keys["frame_rate"], "17") << "the run's settings were not saved";
+}
+
+// What XScreenSaver's dialog shows is what runs: it passes a setting only
+// when it differs from the dialog's default, so a screensaver run takes the
+// frame rate, orbiting, rising and sinking and light changes from its
+// command line, the defaults where it names none, whatever its own file
+// holds; and it leaves the desktop's settings file as it was.
+TEST_F(SdlHostTest, AsAHackTheDialogsSettingsComeFromTheCommandLineAlone) {
+    const std::string desktop = "; the desktop's own file, left as it is\r\nframe_rate=33\r\n";
+    dir_.writeSettings(desktop);
+    struct Case {
+        std::vector<std::string> switches;
+        std::map<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        {{},
+         {{"frame_rate", "20"}, {"auto_orbit", "y"}, {"updown_enabled", "y"}, {"auto_color", "y"}}},
+        {{"-F45", "-A0", "-C0"},
+         {{"frame_rate", "45"}, {"auto_orbit", "n"}, {"updown_enabled", "y"}, {"auto_color", "n"}}},
+        {{},
+         {{"frame_rate", "20"}, {"auto_orbit", "y"}, {"updown_enabled", "y"}, {"auto_color", "y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.switches));
+        std::string target = otherProgramsWindow(400, 300);
+        ASSERT_FALSE(target.empty()) << "no window of another program";
+        std::vector<std::string> args{"--window-id=" + target};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        start(args);
+        auto deadline = Clock::now() + 20s;
+        std::optional<Screenshot> shot;
+        while (Clock::now() < deadline && program_->running() &&
+               !((shot = screenshot(target)) && shows(*shot, kTrunk)))
+            std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(program_->running()) << "stderr: " << errors();
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+        std::map<std::string, std::string> keys = screensaverKeys();
+        for (const auto& [key, value] : c.expected) EXPECT_EQ(keys[key], value) << key;
+        EXPECT_EQ(dir_.settingsText(), desktop);
+        otherWindow_.reset();
+    }
 }
 
 TEST_F(SdlHostTest, AsAHackAWindowIdThatNamesNothingTakesTheFatalPath) {
     start({"--window-id=0x7fffff0"});
     EXPECT_EQ(program_->wait(20s), 1);
     EXPECT_NE(errors().find("Could not start BGI graphics mode."), std::string::npos) << errors();
-    EXPECT_EQ(dir_.settingsKeys()["running"], "n");
+    EXPECT_EQ(screensaverKeys()["running"], "n");
 }
 
 // The processes running the program file given, by their executable.
@@ -846,7 +897,7 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
     EXPECT_TRUE(processesOf(program).empty());
     EXPECT_LT(took.count(), 2000) << "the program took that long to end after the signal";
     std::map<std::string, std::string> keys =
-        test_support::ProgramDir::keysOf(readFile(folder / "yulmr.INI"));
+        test_support::ProgramDir::keysOf(readFile(folder / "yulmr-screensaver.INI"));
     EXPECT_EQ(keys["running"], "n");
     EXPECT_EQ(keys["title"], "y");
     EXPECT_EQ(readFile(saver / "daemon.err").find("X Error"), std::string::npos)
