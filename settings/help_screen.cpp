@@ -1,5 +1,7 @@
 #include "settings/help_screen.h"
 
+#include <iterator>
+
 #include "device/graphics_context.h"
 #include "device/viewports.h"
 #include "korvex/viewer.h"
@@ -59,16 +61,21 @@ constexpr HelpRow kTreeRows[] = {
     kEnd,
 };
 
-struct PlacedTable {
-    int16_t x;
-    int16_t y;
-    const HelpRow* rows;
+constexpr HelpGroup kKeyboardGroups[] = {
+    {"Move", kMoveRows},    {"View", kViewRows}, {"Snow", kSnowRows}, {"Delay", kProgramRows},
+    {"Lights", kLightRows}, {"Star", kStarRows}, {"Tree", kTreeRows},
 };
 
-constexpr PlacedTable kKeyboardTables[] = {
-    {9, 288, kMoveRows},    {128, 288, kViewRows}, {242, 232, kSnowRows}, {242, 288, kProgramRows},
-    {366, 232, kLightRows}, {366, 288, kStarRows}, {512, 232, kTreeRows},
+struct TablePlace {
+    int16_t x;
+    int16_t y;
 };
+
+// Where each of kKeyboardGroups stands, in the same order.
+constexpr TablePlace kKeyboardTablePlaces[] = {
+    {9, 288}, {128, 288}, {242, 232}, {242, 288}, {366, 232}, {366, 288}, {512, 232},
+};
+static_assert(std::size(kKeyboardTablePlaces) == std::size(kKeyboardGroups));
 
 struct PlacedText {
     int16_t x;
@@ -100,6 +107,10 @@ void print(device::GraphicsContext& graphics, int16_t x, int16_t y, int16_t colo
 
 }  // namespace
 
+std::span<const HelpGroup> keyboardHelpGroups() {
+    return kKeyboardGroups;
+}
+
 void showHelp(device::GraphicsContext& graphics, korvex::Viewer& viewer) {
     graphics.onBothPages([&] {
         graphics.fillViewport(device::kSceneViewport, 0);
@@ -121,9 +132,10 @@ void drawHelp(device::GraphicsContext& graphics) {
     drawHelpTable(graphics, 15, 245, kHelpKeyColour, kHelpSeparatorColour, kHelpDescriptionColour,
                   kCommandLineRows);
     print(graphics, 10, 275, kHelpHeadingColour, "Keyboard Commands");
-    for (const PlacedTable& table : kKeyboardTables)
-        drawHelpTable(graphics, table.x, table.y, kHelpKeyColour, kHelpSeparatorColour,
-                      kHelpDescriptionColour, table.rows);
+    for (size_t i = 0; i < std::size(kKeyboardGroups); ++i)
+        drawHelpTable(graphics, kKeyboardTablePlaces[i].x, kKeyboardTablePlaces[i].y,
+                      kHelpKeyColour, kHelpSeparatorColour, kHelpDescriptionColour,
+                      kKeyboardGroups[i].rows);
     for (const PlacedText& text : kClosingTexts)
         print(graphics, text.x, text.y, text.colour, text.text);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace device {
 class GraphicsContext;
@@ -22,6 +23,17 @@ struct HelpRow {
     const char* separator;
     const char* description;
 };
+
+// One table of the keyboard commands: the commands that belong together,
+// and the name a host gives the group when it offers them in its own way
+// (the web page's touch controls). The help screen draws no names.
+struct HelpGroup {
+    const char* name;
+    const HelpRow* rows;
+};
+
+// The keyboard tables in the order the help screen draws them.
+std::span<const HelpGroup> keyboardHelpGroups();
 
 // The magnification that frames the scene in the band.
 inline constexpr int16_t kHelpMagnification = 60;

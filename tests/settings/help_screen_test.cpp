@@ -216,3 +216,22 @@ TEST_F(HelpScreenTest, TheSmallSquareIsDrawn) {
 }
 
 }  // namespace
+
+// The groups a host offers as controls hold each documented key once: every
+// command but H and Q, which have F1 and ESC beside them.
+TEST(HelpGroupsTest, EveryCommandKeyButHAndQOnceInANamedGroup) {
+    std::multiset<std::string> keys;
+    for (const settings::HelpGroup& group : settings::keyboardHelpGroups()) {
+        EXPECT_NE(std::string(group.name), "");
+        for (const HelpRow* row = group.rows; row->key != nullptr; ++row) {
+            std::string key = row->key;
+            key.erase(0, key.find_first_not_of(' '));
+            if (!key.empty()) keys.insert(key);
+        }
+    }
+    const std::multiset<std::string> documented = {
+        "A", "B", "C", "D",  "F",  "J",  "K",  "L",  "M",  "N",  "R",  "S",   "T",  "U",
+        "W", "X", "Z", "F1", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "ESC"};
+    EXPECT_EQ(keys, documented);
+    EXPECT_EQ(settings::keyboardHelpGroups().size(), 7u);
+}
