@@ -15,6 +15,7 @@
 #include "launch/host_options.h"
 #include "launch/machine_setup.h"
 #include "pc/machine.h"
+#include "settings/help_screen.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
     pc::Machine machine(host);
     pc::MachineScope scope(machine);
     host.attach(machine);
+    // The page's controls: the commands as the help screen groups them.
+    for (const settings::HelpGroup& group : settings::keyboardHelpGroups())
+        for (const settings::HelpRow* row = group.rows; row->key != nullptr; ++row)
+            if (row->key[0] != '\0') host.offerCommand(group.name, row->key, row->description);
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
     app::runProgram(kSettingsFile, options.programArguments);

@@ -1,5 +1,6 @@
 // What the web host asks of the page, in page_library.js: the canvas, the
-// sound, the browser's storage, the lock keys and the full screen switch.
+// sound, the browser's storage, the lock keys, the commands' controls and
+// the full screen switch.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,9 @@ void yulemere_frame_done(double busyMs);
 // The lock keys' state with the key event being handled: Caps Lock 1, Num
 // Lock 2, Scroll Lock 4.
 int yulemere_lock_keys();
+// A command the page may offer as a control: its group's name, its key
+// label as the help screen writes it ("  U", " F3", "ESC") and what it does.
+void yulemere_page_command(const char* group, const char* key, const char* description);
 // Into or out of full screen (only inside a key or click handler).
 void yulemere_toggle_fullscreen();
 }

@@ -1,6 +1,7 @@
 // The page's side of the web host: the canvas, the speaker through Web
-// Audio, the settings file in the browser's storage. Linked into the module
-// with --js-library; the functions are declared in page_calls.h.
+// Audio, the settings file in the browser's storage, the commands for the
+// page's controls. Linked into the module with --js-library; the functions
+// are declared in page_calls.h.
 mergeInto(LibraryManager.library, {
   $YulemerePage__deps: ['$FS'],
   $YulemerePage: {
@@ -184,6 +185,12 @@ mergeInto(LibraryManager.library, {
   yulemere_lock_keys__deps: ['$YulemerePage'],
   yulemere_lock_keys: function() {
     return YulemerePage.locks;
+  },
+
+  // The page builds its controls (index.html's offerCommand) from these.
+  yulemere_page_command: function(group, key, description) {
+    if (Module['offerCommand'])
+      Module['offerCommand'](UTF8ToString(group), UTF8ToString(key), UTF8ToString(description));
   },
 
   yulemere_toggle_fullscreen: function() {

@@ -274,6 +274,10 @@ void WebHost::speaker(uint32_t hz) {
     yulemere_speaker(hz);
 }
 
+void WebHost::offerCommand(const char* group, const char* key, const char* description) {
+    yulemere_page_command(group, key, description);
+}
+
 bool WebHost::finish() {
     impl_->storage.storeIfChanged();
     yulemere_speaker(0);

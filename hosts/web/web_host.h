@@ -39,6 +39,11 @@ class WebHost : public pc::Host {
     void speaker(uint32_t hz) override;
     bool quitRequested() const override { return false; }
 
+    // Offers a command to the page's controls, which send its key as the
+    // keyboard does: the group it belongs to, its key label as the help
+    // screen writes it, what it does.
+    void offerCommand(const char* group, const char* key, const char* description);
+
     // At the end of the run: the settings file's last rewrite into the
     // browser's storage, the speaker silent. Always true.
     bool finish();
