@@ -17,6 +17,8 @@ function option(name) {
   return path.resolve(process.argv[at + 1]);
 }
 const site = option('--site');
+const kServiceWorkerScript = path.join(__dirname, '../../cmake/ServiceWorker.cmake');
+const kServiceWorkerTemplate = path.join(__dirname, '../../hosts/web/service_worker.js');
 const binary = option('--binary');
 
 // Every run sees the same tree: a still camera, fixed lights, one seed and date.
@@ -57,6 +59,13 @@ class HeadlessProgram {
   run(args) {
     execFileSync(this.program, ['--headless', ...args], {cwd: this.directory});
   }
+}
+
+// The page shown at frame moment of a first run with args and keys (as
+// --keys takes them, or none).
+function firstRunSnapshot(args, keys, moment) {
+  return new HeadlessProgram().snapshot(keys ? [...args, `--keys=${keys}`] : args, moment,
+      moment + 1);
 }
 
 // --- comparing pictures ----------------------------------------------------
@@ -117,8 +126,9 @@ const treeAgreement = (canvas, reference) =>
 
 // A page of its own storage, that fails the case on any console error.
 class SitePage {
-  // before: run in the page before its own scripts.
-  static async open(browser, origin, args, before) {
+  // before: run in the page before its own scripts; device: what
+  // page.emulate takes (a 1280 x 960 desktop when not given).
+  static async open(browser, origin, args, {before, device} = {}) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     if (before) await page.evaluateOnNewDocument(before);
@@ -127,7 +137,8 @@ class SitePage {
       if (m.type() === 'error') sitePage.errors.push(m.text());
     });
     page.on('pageerror', (e) => sitePage.errors.push(e.message));
-    await page.setViewport({width: 1280, height: 960});
+    await page.emulate(device ||
+        {viewport: {width: 1280, height: 960}, userAgent: await browser.userAgent()});
     await sitePage.load(args);
     return sitePage;
   }
@@ -229,11 +240,141 @@ class SitePage {
 // --- the cases -------------------------------------------------------------
 
 const cases = {
-  async 'the site is index.html, the script and the module, under 1.5 MB'() {
-    assert.deepEqual(fs.readdirSync(site).sort(), ['index.html', 'yulemere.js', 'yulemere.wasm']);
-    const bytes = ['yulemere.js', 'yulemere.wasm']
-        .reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
+  async 'the site is the page, the module, its icons and manifest, under 1.5 MB'() {
+    const names = fs.readdirSync(site).sort();
+    assert.deepEqual(names, ['icon-180.png', 'icon-192.png', 'icon-32.png', 'icon-512.png',
+      'index.html', 'manifest.webmanifest', 'service-worker.js', 'yulemere.js', 'yulemere.svg',
+      'yulemere.wasm']);
+    const bytes = names.reduce((sum, name) => sum + fs.statSync(path.join(site, name)).size, 0);
     assert.ok(bytes < 1.5 * 1024 * 1024, `${bytes} bytes`);
+  },
+
+  async 'the manifest: a name, icons of their sizes; installable, with a favicon'(browser, origin) {
+    const text = await (await fetch(`${origin}/manifest.webmanifest`)).text();
+    const manifest = JSON.parse(text);
+    assert.equal(manifest.name, 'Yulemere');
+    assert.ok(['fullscreen', 'standalone'].includes(manifest.display), manifest.display);
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/);
+    const sizes = [];
+    for (const icon of manifest.icons) {
+      const bytes = Buffer.from(await (await fetch(`${origin}/${icon.src}`)).arrayBuffer());
+      if (icon.type === 'image/png') {
+        // The PNG header's width and height.
+        assert.equal(icon.sizes, `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`, icon.src);
+        sizes.push(icon.sizes);
+      } else {
+        assert.match(bytes.toString(), /<svg[^>]*viewBox=/, icon.src);
+      }
+    }
+    assert.ok(sizes.includes('192x192') && sizes.includes('512x512'), sizes.join(' '));
+
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene]);
+    await page.untilRunning();
+    await page.page.evaluate(() => navigator.serviceWorker.ready);
+    const client = await page.page.createCDPSession();
+    const found = await client.send('Page.getAppManifest');
+    assert.deepEqual(found.errors, [], 'the browser\'s reading of the manifest');
+    const {installabilityErrors} = await client.send('Page.getInstallabilityErrors');
+    // The test's browser context is a private one, where nothing installs.
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [],
+        'what keeps the page from being installed');
+    // The page's icons are there, PNG or SVG as they say.
+    const icons = await page.page.$$eval('link[rel~="icon"]', (links) => links.map((link) => link.href));
+    assert.ok(icons.length > 0);
+    for (const icon of icons) {
+      const answer = await fetch(icon);
+      assert.equal(answer.status, 200, icon);
+      assert.ok((await answer.arrayBuffer()).byteLength > 100, icon);
+    }
+    await page.close();
+  },
+
+  async 'a phone, by touch alone: the picture as wide as the screen, a command, the help'(
+      browser, origin) {
+    const args = ['-T0', ...kScene];
+    const tree = firstRunSnapshot(args, null, 5);
+    const panel = firstRunSnapshot(args, '5:a', 10);
+    const help = firstRunSnapshot(args, '5:F1', 10);
+    const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+    const page = await SitePage.open(browser, origin, args, {device: {viewport: phone,
+      userAgent: 'Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+          'Chrome/140.0 Mobile Safari/537.36'}});
+    await page.untilTree(tree);
+    const box = (selector) => page.page.$eval(selector, (element) => {
+      const {left, top, right, bottom} = element.getBoundingClientRect();
+      return {left, top, right, bottom};
+    });
+    // Upright: the picture across the whole width, the controls below it.
+    let picture = await box('#screen');
+    assert.deepEqual([picture.left, picture.right], [0, 390]);
+    assert.ok((await box('#controls')).top >= picture.bottom - 0.5, 'the controls cover the picture');
+
+    // Each control by the name a screen reader gives it.
+    const tap = async (name) => {
+      await page.page.tap(`::-p-aria([name="${name}"][role="button"])`);
+      await sleep(150);
+    };
+    await page.page.tap('#screen');
+    await tap('Snow');
+    await tap('Add Snow');
+    await page.untilAgreeing('the snow panel', panel, {top: 0, bottom: 30}, [kLabel], 0.95);
+    await tap('Help');
+    await page.untilAgreeing('the help screen', help, {top: 230, bottom: 350}, null, 0.99);
+
+    // On its side: the picture the whole height, the controls over its lower part.
+    await page.page.setViewport({...phone, width: 844, height: 390});
+    picture = await box('#screen');
+    assert.deepEqual([picture.top, picture.bottom], [0, 390]);
+    const controls = await box('#controls');
+    assert.ok(controls.left >= picture.left && controls.right <= picture.right &&
+        controls.bottom <= picture.bottom, 'the controls beside the picture');
+    await page.close();
+  },
+
+  async 'a desktop: the keys in sight, and F1 after a click beside the picture'(browser, origin) {
+    const args = ['-T0', ...kScene];
+    const tree = firstRunSnapshot(args, null, 5);
+    const help = firstRunSnapshot(args, '5:F1', 10);
+    const page = await SitePage.open(browser, origin, args, {
+      device: {viewport: {width: 1280, height: 800}, userAgent: await browser.userAgent()},
+      // Whether the line of keys shows once the page's scripts have run.
+      before: () => document.addEventListener('DOMContentLoaded', () => {
+        window.yulemereHintAtStart = !document.getElementById('hint').classList.contains('faded');
+      }),
+    });
+    await page.untilTree(tree);
+    const hint = () => page.page.$eval('#hint', (line) => ({
+      text: line.textContent.replace(/\s+/g, ' ').trim(),
+      shown: !line.classList.contains('faded'),
+    }));
+    assert.equal(await page.page.evaluate(() => window.yulemereHintAtStart), true);
+    assert.equal((await hint()).text, 'F1 or H: help · Alt+Enter: full screen Full screen');
+    await page.page.waitForFunction(() =>
+      document.getElementById('hint').classList.contains('faded'), {timeout: kTimeoutMs});
+    await page.page.mouse.move(600, 300);
+    await page.page.mouse.move(620, 320);
+    assert.equal((await hint()).shown, true, 'the line of keys after a mouse move');
+
+    // The black beside the picture takes the focus from it.
+    await page.page.mouse.click(40, 400);
+    assert.equal(await page.page.evaluate(() => document.activeElement.id), '');
+    await page.press('F1');
+    await page.untilAgreeing('the help screen', help, {top: 230, bottom: 350}, null, 0.99);
+
+    // A text field of the page keeps the keys typed into it: Q would end the run.
+    await page.press('Escape');
+    await page.page.evaluate(() => {
+      const field = document.createElement('input');
+      field.id = 'field';
+      document.body.appendChild(field);
+      field.focus();
+    });
+    await page.page.keyboard.type('qz');
+    assert.equal(await page.page.$eval('#field', (field) => field.value), 'qz');
+    await sleep(500);
+    assert.equal(await page.page.$eval('#ended', (line) => line.style.display), '',
+        'Q reached the program');
+    await page.close();
   },
 
   async 'the title, then the tree of the headless snapshot'(browser, origin) {
@@ -249,8 +390,7 @@ const cases = {
   async 'keys: A shows the snow panel, F1 the help, ESC closes it, ESC ends'(browser, origin) {
     const args = ['-T0', ...kScene];
     // Each from a first run, as the page's is.
-    const snapshot = (keys, moment) => new HeadlessProgram().snapshot(
-        keys ? [...args, `--keys=${keys}`] : args, moment, moment + 1);
+    const snapshot = (keys, moment) => firstRunSnapshot(args, keys, moment);
     const tree = snapshot(null, 5);
     const panel = snapshot('5:a', 10);
     const help = snapshot('5:F1', 10);
@@ -276,6 +416,67 @@ const cases = {
     await Promise.all([page.page.waitForNavigation(), page.page.keyboard.press('Space')]);
     await page.page.focus('#screen');
     await page.untilTree(again, 'the tree of a new run');
+    await page.close();
+  },
+
+  async 'kept for offline visits; a new version of the site replaces it'(browser) {
+    // A site of the test's own, changed as a new build changes it.
+    const copy = temporaryDirectory();
+    fs.cpSync(site, copy, {recursive: true});
+    const {server, origin} = await serve(copy);
+    try {
+      const page = await SitePage.open(browser, origin, ['-T0', ...kScene]);
+      await page.untilRunning();
+      await page.page.evaluate(() => navigator.serviceWorker.ready);
+      await page.page.setOfflineMode(true);
+      await page.reload();
+      await page.untilRunning();
+      await page.page.setOfflineMode(false);
+
+      const index = path.join(copy, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(
+          '<title>Yulemere</title>', '<title>Yulemere, the next version</title>'));
+      execFileSync('cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${kServiceWorkerTemplate}`,
+        '-DOUTPUT=service-worker.js', '-P', kServiceWorkerScript]);
+      const version = /const kVersion = '([0-9a-f]+)'/
+          .exec(fs.readFileSync(path.join(copy, 'service-worker.js'), 'utf8'))[1];
+      // This visit still shows the version it began with; the new one is
+      // stored meanwhile and is the only one kept.
+      await page.reload();
+      assert.equal(await page.page.title(), 'Yulemere');
+      await page.page.waitForFunction((wanted) => caches.keys().then((names) =>
+        names.join() === `yulemere-${wanted}`), {timeout: kTimeoutMs}, version);
+      await page.reload();
+      assert.equal(await page.page.title(), 'Yulemere, the next version');
+      await page.untilRunning();
+      await page.close();
+    } finally {
+      server.kill();
+    }
+  },
+
+  async 'in full screen the screen is kept on, let go on leaving it'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene], {before: () => {
+      // The locks the page is given, to see whether they were let go.
+      window.yulemereLocks = [];
+      const request = WakeLock.prototype.request;
+      WakeLock.prototype.request = function(type) {
+        return request.call(this, type).then((lock) => {
+          window.yulemereLocks.push(lock);
+          return lock;
+        });
+      };
+    }});
+    await page.untilRunning();
+    const locks = () => page.page.evaluate(() => window.yulemereLocks.map((lock) => lock.released));
+    await page.page.click('#hint .fullscreen-switch');
+    await page.page.waitForFunction(() => document.fullscreenElement && window.yulemereLocks.length,
+        {timeout: kTimeoutMs});
+    assert.deepEqual(await locks(), [false]);
+    await page.page.evaluate(() => document.exitFullscreen());
+    await page.page.waitForFunction(() => window.yulemereLocks.every((lock) => lock.released),
+        {timeout: kTimeoutMs});
+    assert.deepEqual(await locks(), [true]);
     await page.close();
   },
 
@@ -329,7 +530,7 @@ const cases = {
   },
 
   async 'a range message beeps at 200 Hz through Web Audio'(browser, origin) {
-    const page = await SitePage.open(browser, origin, ['-T0', ...kScene], () => {
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene], {before: () => {
       // Every value the page sets on an audio parameter, in order.
       window.yulemereAudio = [];
       const set = AudioParam.prototype.setValueAtTime;
@@ -337,7 +538,7 @@ const cases = {
         window.yulemereAudio.push(value);
         return set.call(this, value, time);
       };
-    });
+    }});
     await page.untilRunning();
     // F5 takes the frame delay from 8 down to 0; the ninth passes the limit.
     for (let i = 0; i < 9; i++) await page.press('F5');
