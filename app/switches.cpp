@@ -1,6 +1,7 @@
 #include "app/switches.h"
 
 #include <cstring>
+#include <string>
 
 #include "pc/runtime.h"
 
@@ -48,6 +49,14 @@ bool matches(const char* argument, const char* name) {
 }
 
 }  // namespace
+
+bool isSwitch(std::string_view argument) {
+    std::string upper(argument);
+    dos::strupr(upper.data());
+    for (const Switch& s : kSwitches)
+        if (matches(upper.c_str(), s.name)) return true;
+    return false;
+}
 
 bool readSwitches(const std::vector<char*>& arguments, settings::Settings& settings,
                   RunState& runState) {

@@ -1,6 +1,7 @@
 // The program's command-line switches: -F, -T, -M, -P, -U, -A, -C and -TEST.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "app/run_state.h"
@@ -15,5 +16,9 @@ namespace app {
 // port dump (-TEST) was asked for.
 bool readSwitches(const std::vector<char*>& arguments, settings::Settings& settings,
                   RunState& runState);
+
+// Whether readSwitches would take the argument as one of the switches (in
+// any case); it leaves the argument as it is.
+bool isSwitch(std::string_view argument);
 
 }  // namespace app

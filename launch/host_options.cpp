@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/scene_startup.h"
+#include "app/switches.h"
 #include "cli/option_parsing.h"
 #include "launch/common_options.h"
 #include "settings/program_title.h"
@@ -25,19 +26,50 @@ constexpr const char* kUsageHead =
     "  -A                automatic orbiting\n"
     "  -C                automatic changes of the lights\n"
     "  -TEST             with -P: print the serial port table and end\n"
+    "Any other argument is ignored, and stderr names it. -root, -window-id ID, -h and\n"
+    "-help, as screen-saver hacks take them, are --root, --window-id ID and --help.\n"
     "The switches are saved in the settings file yulmr.INI: beside the program when\n"
     "its folder can be written, else in ~/.config/yulemere (see the manual).\n"
     "\n"
     "Options:\n";
 
+// The one-dash forms and the options they stand for.
+struct ClassicForm {
+    std::string_view form, option;
+};
+constexpr ClassicForm kClassicForms[] = {
+    {"-root", "root"},
+    {"-window-id", "window-id"},
+    {"-h", "help"},
+    {"-help", "help"},
+};
+
+std::optional<cli::OptionArgument> classicForm(std::string_view argument) {
+    const size_t equals = argument.find('=');
+    for (const ClassicForm& c : kClassicForms) {
+        if (argument.substr(0, equals) != c.form) continue;
+        if (equals == std::string_view::npos) return cli::OptionArgument{c.option, std::nullopt};
+        return cli::OptionArgument{c.option, argument.substr(equals + 1)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 using cli::OptionResult;
+
+std::vector<std::string> argumentsIgnored(const std::vector<char*>& programArguments) {
+    std::vector<std::string> ignored;
+    for (const char* argument : programArguments)
+        if (!app::isSwitch(argument)) ignored.emplace_back(argument);
+    return ignored;
+}
 
 bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& error) {
     std::string_view firstHeadlessOption, firstWindowOption;
     for (int i = 1; i < argc; ++i) {
         std::optional<cli::OptionArgument> option = cli::splitOption(argv[i]);
+        if (!option) option = classicForm(argv[i]);
         if (!option) {
             options.programArguments.push_back(argv[i]);
             continue;

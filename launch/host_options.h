@@ -30,10 +30,16 @@ struct HostOptions {
     std::vector<char*> programArguments;
 };
 
-// Takes the "--" options out of argv[1..argc-1]. False, with a message for
-// the user in error, when an option is unknown, malformed or belongs to the
-// host that was not chosen.
+// Takes the "--" options out of argv[1..argc-1], and the forms that
+// screen-saver hacks and X programs take with one dash: -root, -window-id ID
+// (or =ID) and -h or -help, none of which is a switch of the program. False,
+// with a message for the user in error, when an option is unknown, malformed
+// or belongs to the host that was not chosen.
 bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& error);
+
+// The arguments among the program's that are none of its switches: the
+// program ignores them, and the user is told.
+std::vector<std::string> argumentsIgnored(const std::vector<char*>& programArguments);
 
 // What --help prints.
 std::string usageText();

@@ -34,6 +34,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    for (const std::string& ignored : launch::argumentsIgnored(options.programArguments))
+        std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
+
     // A screensaver run keeps a settings file of its own and takes the
     // settings of XScreenSaver's dialog from its command line alone.
     const bool screensaverRun = !options.headless && options.sdlOptions.inForeignWindow();

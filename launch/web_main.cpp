@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    for (const std::string& ignored : launch::argumentsIgnored(options.programArguments))
+        std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
+
     hosts::WebHost host{std::string(kProgramDirectory)};
     app::setEndCheck([&host] { return host.finish(); });
     pc::Machine machine(host);

@@ -53,6 +53,7 @@ struct SwitchRun {
     std::vector<std::string> args;
     bool flippedStart;  // start from kFlipped instead of the defaults
     Keys expected;      // the switch keys afterwards
+    std::string err{};  // what stderr says: the arguments that are no switch
 };
 
 std::ostream& operator<<(std::ostream& out, const SwitchRun& c) {
@@ -72,7 +73,7 @@ TEST_P(SwitchesInTheSettingsFile, AreSavedAtTheOrderlyEnd) {
 
     EXPECT_EQ(r.exitStatus, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
     Keys keys = dir.settingsKeys();
     EXPECT_EQ(keys["running"], "n");
     EXPECT_EQ(keys["errors"], "");
@@ -103,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SwitchRun{{"-TEST"}, true, {{"title", "y"}}},  // -T too; no dump
                     SwitchRun{{"-TEST1"}, true, {{"title", "y"}}},
                     SwitchRun{{"-T", "-t0"}, false, {{"title", "n"}}},  // the later one wins
-                    SwitchRun{{"X", "/P", "-Z"}, true, {}},
+                    SwitchRun{{"X", "/P", "-Zap", "-window"},
+                              true,
+                              {},
+                              "yulemere: ignored: X\nyulemere: ignored: /P\n"
+                              "yulemere: ignored: -Zap\nyulemere: ignored: -window\n"},
                     SwitchRun{{"-u0", "-A0", "-c0"},
                               false,
                               {{"updown_enabled", "n"}, {"auto_orbit", "n"}, {"auto_color", "n"}}},
@@ -309,6 +314,22 @@ TEST(Options, HelpAndVersionPrintAndEndWithoutTouchingTheSettings) {
     ownership = ownership.substr(0, ownership.find('\n'));
     EXPECT_EQ(ownership.rfind("Copyright (C) ", 0), 0u) << version.out;
     EXPECT_NE(licenceText.str().find(ownership + "\n"), std::string::npos) << ownership;
+    EXPECT_FALSE(std::filesystem::exists(dir.settingsFile()));
+}
+
+// The forms of X programs and screen-saver hacks: -h and -help are --help,
+// with no display and no settings file needed.
+TEST(Options, TheOneDashFormsOfHelpPrintTheUsage) {
+    ProgramDir dir;
+    const std::string usage = dir.run({"--help"}).out;
+    ASSERT_EQ(usage.rfind("Usage: yulemere", 0), 0u) << usage;
+    for (const char* form : {"-h", "-help"}) {
+        SCOPED_TRACE(form);
+        RunResult r = dir.run({"-T0", form}, kNoDisplay);
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(r.out, usage);
+        EXPECT_EQ(r.err, "");
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.settingsFile()));
 }
 

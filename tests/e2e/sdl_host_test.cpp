@@ -615,8 +615,16 @@ TEST_F(SdlHostTest, TheDesktopsScreenSaverComesOnInAWindowOnly) {
 // ends the run in order.
 TEST_F(SdlHostTest, AsAHackItDrawsIntoTheWindowItIsGiven) {
     enum class Given { Root, WindowIdOption, SaverWindowVariable };
-    for (Given given : {Given::Root, Given::WindowIdOption, Given::SaverWindowVariable}) {
-        SCOPED_TRACE(int(given));
+    struct Case {
+        Given given;
+        const char* option;  // also in the one-dash forms of older hacks
+    };
+    for (Case c :
+         {Case{Given::Root, "--root"}, Case{Given::Root, "-root"},
+          Case{Given::WindowIdOption, "--window-id"}, Case{Given::WindowIdOption, "-window-id"},
+          Case{Given::SaverWindowVariable, "--root"}}) {
+        const Given given = c.given;
+        SCOPED_TRACE(c.option);
         std::string target = "root";
         if (given != Given::Root) {
             target = otherProgramsWindow(400, 300);
@@ -624,9 +632,9 @@ TEST_F(SdlHostTest, AsAHackItDrawsIntoTheWindowItIsGiven) {
         }
         const std::vector<std::string> before = topLevelWindows();
         if (given == Given::WindowIdOption)
-            start({"--window-id", target, "--seed=1"});
+            start({c.option, target, "--seed=1"});
         else
-            start({"--root", "--seed=1"},
+            start({c.option, "--seed=1"},
                   given == Given::SaverWindowVariable
                       ? std::vector<std::string>{"XSCREENSAVER_WINDOW=" + target}
                       : std::vector<std::string>{});

@@ -90,6 +90,11 @@ TEST(HostOptions, HackModeTakesTheRootOrAWindowIdInEitherForm) {
                   0x1E00004,
                   {"-U", "-A0"}},
              Case{{"--root", "--window-id", "77"}, PictureWindow::Given, 77, {}},
+             // The one-dash forms of XScreenSaver's hacks.
+             Case{{"-root", "-M"}, PictureWindow::Root, 0, {"-M"}},
+             Case{{"-window-id", "0x400007", "-C0"}, PictureWindow::Given, 0x400007, {"-C0"}},
+             Case{{"-window-id=77"}, PictureWindow::Given, 77, {}},
+             Case{{"-Root", "-window"}, PictureWindow::Own, 0, {"-Root", "-window"}},
          }) {
         Parsed p = parse(c.args);
         ASSERT_TRUE(p.ok) << p.error;
@@ -97,6 +102,24 @@ TEST(HostOptions, HackModeTakesTheRootOrAWindowIdInEitherForm) {
         EXPECT_EQ(p.options.sdlOptions.givenWindow, c.givenWindow) << c.args[0];
         EXPECT_EQ(p.programArguments, c.programArguments) << c.args[0];
     }
+}
+
+TEST(HostOptions, TheOneDashHelpIsHelp) {
+    for (const char* form : {"-h", "-help"}) {
+        Parsed p = parse({"-T0", form});
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_TRUE(p.options.help) << form;
+        EXPECT_EQ(p.programArguments, (std::vector<std::string>{"-T0"})) << form;
+    }
+}
+
+// Every argument that no switch takes, in order and as given; the switches
+// in any case, and -TEST1, which counts as -T.
+TEST(HostOptions, TheArgumentsIgnoredAreThoseNoSwitchTakes) {
+    Arguments program({"-t0", "X", "-TEST1", "/P", "-Zap", "-f30", "-window", "-", "-C0", "-Root"});
+    std::vector<char*> arguments(program.argv() + 1, program.argv() + program.argc());
+    EXPECT_EQ(launch::argumentsIgnored(arguments),
+              (std::vector<std::string>{"X", "/P", "-Zap", "-window", "-", "-Root"}));
 }
 
 TEST(HostOptions, ProgramArgumentsPointIntoArgvForTheSwitchesToUppercase) {
@@ -127,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--fullscreen"}, "--fullscreen: unknown option"},
         Refused{{"--"}, "--: unknown option"}, Refused{{"--F30"}, "--F30: unknown option"},
         Refused{{"--headless", "--help=1"}, "--help: takes no value: '1'"},
+        Refused{{"--headless", "-root"}, "--root: an option of the window"},
+        Refused{{"-window-id"}, "--window-id: needs a value"},
         Refused{{"--ports=3f8,2f8,0"}, "--ports"}, Refused{{"--ports=3f8,2f8,0,0,0"}, "--ports"},
         Refused{{"--ports=3f8,2f8,,0"}, "--ports"}, Refused{{"--ports=10000,0,0,0"}, "--ports"},
         Refused{{"--ports=0x3f8,0,0,0"}, "--ports"},
