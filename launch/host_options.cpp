@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "app/scene_startup.h"
-#include "app/switches.h"
 #include "cli/option_parsing.h"
 #include "launch/common_options.h"
 #include "settings/program_title.h"
@@ -57,13 +56,6 @@ std::optional<cli::OptionArgument> classicForm(std::string_view argument) {
 }  // namespace
 
 using cli::OptionResult;
-
-std::vector<std::string> argumentsIgnored(const std::vector<char*>& programArguments) {
-    std::vector<std::string> ignored;
-    for (const char* argument : programArguments)
-        if (!app::isSwitch(argument)) ignored.emplace_back(argument);
-    return ignored;
-}
 
 bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& error) {
     std::string_view firstHeadlessOption, firstWindowOption;

@@ -37,10 +37,6 @@ struct HostOptions {
 // or belongs to the host that was not chosen.
 bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& error);
 
-// The arguments among the program's that are none of its switches: the
-// program ignores them, and the user is told.
-std::vector<std::string> argumentsIgnored(const std::vector<char*>& programArguments);
-
 // What --help prints.
 std::string usageText();
 // What --version prints.

@@ -11,6 +11,7 @@
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "launch/host_options.h"
+#include "launch/ignored_arguments.h"
 #include "launch/machine_setup.h"
 #include "launch/program_path.h"
 #include "launch/screensaver_run.h"

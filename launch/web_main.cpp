@@ -13,6 +13,7 @@
 #include "hosts/web/web_host.h"
 #include "launch/common_options.h"
 #include "launch/host_options.h"
+#include "launch/ignored_arguments.h"
 #include "launch/machine_setup.h"
 #include "pc/machine.h"
 #include "settings/help_screen.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launch/common_options.h"
+#include "launch/ignored_arguments.h"
 
 namespace {
 
