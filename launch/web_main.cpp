@@ -15,6 +15,7 @@
 #include "launch/host_options.h"
 #include "launch/ignored_arguments.h"
 #include "launch/machine_setup.h"
+#include "launch/settings_location.h"
 #include "pc/machine.h"
 #include "settings/help_screen.h"
 
@@ -23,7 +24,7 @@ namespace {
 // The program's folder in the page's file system; its settings file is kept
 // there.
 constexpr std::string_view kProgramDirectory = "/yulemere";
-const std::string kSettingsFile = std::string(kProgramDirectory) + "/yulmr.INI";
+const std::string kSettingsFile = std::string(kProgramDirectory) + "/" + launch::kDesktopFileName;
 
 constexpr const char* kUsage =
     "Usage: index.html?SWITCH&...&OPTION&...\n"

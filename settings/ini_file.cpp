@@ -14,8 +14,6 @@ namespace settings {
 
 namespace {
 
-constexpr std::string_view kBaseName = "yulmr";
-
 char upperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
 }
@@ -125,10 +123,6 @@ std::string sideFileStem(std::string_view settingsPath) {
 }
 
 }  // namespace
-
-// The directory keeps its final slash, so the name is formed by plain joining.
-IniFile::IniFile(std::string_view programPath)
-    : IniFile(SettingsFilePath{directoryOf(programPath) + std::string(kBaseName) + ".INI"}) {}
 
 IniFile::IniFile(const SettingsFilePath& file)
     : settingsPath_(file.path),

@@ -26,7 +26,7 @@
 
 namespace settings {
 
-// A settings file named by its own path rather than found beside the program.
+// The settings file, named by its path.
 struct SettingsFilePath {
     std::string path;
 };
@@ -44,14 +44,11 @@ class IniFile {
     // goes on beyond it is never rewritten (the rewrite would cut it).
     static constexpr size_t kMaxFileSize = 1024 * 1024;
 
-    // The settings file is yulmr.INI, its lock file yulmr.LCK, and its
-    // temporary files yulmr.TMP.<pid>.<random>, in the directory of
-    // programPath (the path under which the program was started).
-    explicit IniFile(std::string_view programPath);
-    // The settings file named outright. Its lock file and temporary files
-    // stand beside it, named after it as above: NAME.LCK and NAME.TMP.* for
-    // NAME.EXT (NAME.EXT.LCK and so on when EXT itself is .LCK or .TMP). An
-    // empty path names no file: nothing is read or written.
+    // The settings file at its path. Its lock file and temporary files stand
+    // beside it, named after it: NAME.LCK and NAME.TMP.<pid>.<random> for
+    // NAME.EXT (yulmr.LCK for yulmr.INI; NAME.EXT.LCK and so on when EXT
+    // itself is .LCK or .TMP). An empty path names no file: nothing is read
+    // or written.
     explicit IniFile(const SettingsFilePath& file);
     virtual ~IniFile();
     IniFile(const IniFile&) = delete;

@@ -34,9 +34,6 @@ std::string defaultValue(const KeyDescription& d, const Settings& defaults) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(std::string_view programPath, Settings& settings, Settings& snapshot)
-    : IniFile(programPath), settings_(settings), snapshot_(snapshot) {}
-
 SettingsFile::SettingsFile(const SettingsFilePath& file, Settings& settings, Settings& snapshot)
     : IniFile(file), settings_(settings), snapshot_(snapshot) {}
 

@@ -15,7 +15,6 @@ namespace settings {
 class SettingsFile : public IniFile {
   public:
     // Works on the program's live record and its snapshot, which outlive it.
-    SettingsFile(std::string_view programPath, Settings& settings, Settings& snapshot);
     SettingsFile(const SettingsFilePath& file, Settings& settings, Settings& snapshot);
 
     // Creates the default file first when there is no settings file.

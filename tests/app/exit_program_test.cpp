@@ -26,8 +26,8 @@ class ExitProgram : public testing::Test {
     void startRun() {
         static test_support::TestMachine<> machine;  // current until the child ends
         static settings::Settings live, snapshot;
-        app::program.settingsFile =
-            new settings::SettingsFile((dir_ / "yulemere").string(), live, snapshot);
+        app::program.settingsFile = new settings::SettingsFile(
+            settings::SettingsFilePath{(dir_ / "yulmr.INI").string()}, live, snapshot);
         app::program.settingsFile->writeYesNo(settings::SettingsKey::running, 1);
         app::program.settingsFile->recordError("earlier");
     }

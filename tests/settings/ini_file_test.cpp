@@ -39,26 +39,6 @@ class PlainIni : public IniFile {
     std::function<void()> afterOpen;
 };
 
-TEST(IniFileNaming, FilesStandInTheProgramsDirectory) {
-    struct Case {
-        std::string programPath;
-        std::string directory;
-    };
-    std::string deep = "/";
-    deep.append(300, 'd').append("/").append(4000, 'e').append("/");
-    const std::vector<Case> cases{
-        {"/opt/apps/yulemere", "/opt/apps/"}, {"/yulemere", "/"}, {"./yulemere", "./"},
-        {"build/yulemere", "build/"},         {"yulemere", ""},   {deep + "yulemere", deep},
-    };
-    for (const Case& c : cases) {
-        PlainIni ini(c.programPath);
-        EXPECT_EQ(ini.settingsDirectory(), c.directory) << c.programPath;
-        EXPECT_EQ(ini.settingsPath(), c.directory + "yulmr.INI") << c.programPath;
-        EXPECT_EQ(ini.temporaryPath(), c.directory + "yulmr.TMP") << c.programPath;
-        EXPECT_EQ(ini.lockPath(), c.directory + "yulmr.LCK") << c.programPath;
-    }
-}
-
 TEST(IniFileNaming, ANamedFileHasItsLockAndTemporaryFilesBesideIt) {
     struct Case {
         std::string file;
@@ -139,7 +119,7 @@ class IniFileTest : public ::testing::Test {
     std::string settingsBytes() { return readFile(ini.settingsPath()).value_or("<missing>"); }
 
     TempDir dir;
-    PlainIni ini{dir.program()};
+    PlainIni ini{dir.settingsFile()};
 };
 
 TEST_F(IniFileTest, FindValueTakesTheTrimmedTextAfterTheFirstEquals) {
@@ -487,8 +467,8 @@ TEST_F(IniFileTest, AFileFarLargerThanAnySettingsFileIsReadOnlyToItsBound) {
 TEST(IniFileUnwritable, ADirectoryThatCannotBeReachedChangesNothing) {
     TempDir dir;
     writeFile(dir.file("plain"), "not a directory");
-    for (const std::string& program : {dir.file("missing/yulemere"), dir.file("plain/yulemere")}) {
-        PlainIni ini(program);
+    for (const std::string& file : {dir.file("missing/yulmr.INI"), dir.file("plain/yulmr.INI")}) {
+        PlainIni ini(SettingsFilePath{file});
         std::string value;
         EXPECT_FALSE(ini.beginBatch());
         EXPECT_FALSE(ini.findValue(SettingsKey::zoom, value));
@@ -503,7 +483,7 @@ TEST(IniFileUnwritable, AReadOnlyDirectoryKeepsTheFileAsItWas) {
         return;
     }
     TempDir dir;
-    PlainIni ini(dir.program());
+    PlainIni ini(dir.settingsFile());
     writeFile(ini.settingsPath(), "zoom=75\r\n");
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     std::string value;

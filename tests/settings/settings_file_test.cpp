@@ -34,7 +34,7 @@ class SettingsFileTest : public ::testing::Test {
     TempDir dir;
     Settings live;
     Settings snapshot;
-    SettingsFile file{dir.program(), live, snapshot};
+    SettingsFile file{dir.settingsFile(), live, snapshot};
 };
 
 TEST_F(SettingsFileTest, TheFirstWriteCreatesTheDefaultFile) {
@@ -266,7 +266,7 @@ TEST_F(SettingsFileTest, WhatSaveWritesLoadsBackFieldForField) {
     live = Settings{};  // every field now differs from the loaded one
     file.save();
     Settings reloaded, reloadedSnapshot;
-    SettingsFile again{dir.program(), reloaded, reloadedSnapshot};
+    SettingsFile again{dir.settingsFile(), reloaded, reloadedSnapshot};
     reloaded = fullSettings();
     again.load();
     EXPECT_EQ(reloaded, Settings{});
@@ -374,7 +374,7 @@ TEST(SettingsFileUnwritable, NothingFailsAndTheDefaultsStay) {
     TempDir dir;
     Settings live;
     Settings snapshot;
-    SettingsFile file(dir.file("missing/yulemere"), live, snapshot);
+    SettingsFile file(SettingsFilePath{dir.file("missing/yulmr.INI")}, live, snapshot);
     file.writeYesNo(SettingsKey::running, 1);
     EXPECT_TRUE(file.load());
     live.zoom = 150;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "settings/ini_file.h"
+
 namespace test_support {
 
 class TempDir {
@@ -19,6 +21,8 @@ class TempDir {
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     // The program's own path in this folder.
     std::string program() const { return file("yulemere"); }
+    // The settings file in this folder, under the name a desktop run gives it.
+    settings::SettingsFilePath settingsFile() const { return {file("yulmr.INI")}; }
 
   private:
     std::filesystem::path path_;

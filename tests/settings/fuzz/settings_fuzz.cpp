@@ -225,10 +225,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string original(reinterpret_cast<const char*>(data) + 3 + textLength,
                                size - 3 - textLength);
 
-    const std::string program = workDirectory() + "/yulemere";
     Settings live;
     Settings snapshot;
-    SettingsFile file(program, live, snapshot);
+    SettingsFile file(settings::SettingsFilePath{workDirectory() + "/yulmr.INI"}, live, snapshot);
     injection = Injection{};
     injection.call = Injection::Call(failure & 3);
     injection.failAt = (failure >> 2) & 7;
