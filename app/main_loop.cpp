@@ -10,6 +10,7 @@
 #include "device/graphics_context.h"
 #include "device/plotting.h"
 #include "device/stopwatch.h"
+#include "device/wrapping.h"
 #include "korvex/viewer.h"
 #include "pc/dos.h"
 #include "pc/runtime.h"
@@ -33,7 +34,7 @@ constexpr int16_t kLightChangeKinds = 3;
 constexpr int32_t kHelpForward = 180, kHelpLower = 395;
 
 int16_t decremented(int16_t value) {
-    return int16_t(uint16_t(value) - 1u);
+    return device::wrapSub16(value, 1);
 }
 
 scene::TreeLights treeLights() {
@@ -91,7 +92,7 @@ void openOrCloseHelp(LoopFlags& loop) {
 // the machine draws faster than frame_rate and the snow thickens.
 void checkSnowDensity() {
     RunState& run = program.runState;
-    run.frameCount = int32_t(uint32_t(run.frameCount) + 1u);
+    run.frameCount = device::wrapAdd(run.frameCount, 1);
     if (run.frameCount != run.framesPerCheck) return;
     device::Stopwatch& stopwatch = *program.stopwatch;
     stopwatch.stop();

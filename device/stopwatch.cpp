@@ -1,5 +1,6 @@
 #include "device/stopwatch.h"
 
+#include "device/wrapping.h"
 #include "pc/dos.h"
 
 namespace device {
@@ -19,10 +20,10 @@ void Stopwatch::stop() {
 
 double Stopwatch::seconds() const {
     // The difference in 32 bits, wrapping as the counts would.
-    int32_t ticks = int32_t(uint32_t(stop_) - uint32_t(start_));
+    int32_t ticks = wrapSub(stop_, start_);
     // A midnight between start and stop sends the counter back to 0; counting
     // the day's ticks back in keeps a wait across midnight from lasting a day.
-    if (stop_ < start_) ticks = int32_t(uint32_t(ticks) + uint32_t(kTicksPerDay));
+    if (stop_ < start_) ticks = wrapAdd(ticks, kTicksPerDay);
     return ticks / kTicksPerSecond;
 }
 
