@@ -13,6 +13,8 @@
 
 namespace device {
 
+// The VGA's ports and registers as the program writes them; the tests tie
+// them to the machine's own names (pc/vga_registers.h).
 namespace vga_ports {
 constexpr uint16_t kGraphicsIndex = 0x3CE;
 constexpr uint16_t kGraphicsData = 0x3CF;

@@ -7,8 +7,22 @@
 
 #include "device/fast_line.h"
 #include "device_fixture.h"
+#include "pc/vga_registers.h"
 
 namespace {
+
+// The program names the VGA's ports and registers itself, as it always has;
+// they must be the ones the machine's VGA answers on.
+namespace program = device::vga_ports;
+static_assert(program::kGraphicsIndex == pc::vga_port::kGraphicsIndex);
+static_assert(program::kGraphicsData == pc::vga_port::kGraphicsData);
+static_assert(program::kSequencerIndex == pc::vga_port::kSequencerIndex);
+static_assert(program::kSetReset == pc::graphics_index::kSetReset);
+static_assert(program::kEnableSetReset == pc::graphics_index::kEnableSetReset);
+static_assert(program::kDataRotate == pc::graphics_index::kDataRotate);
+static_assert(program::kMode == pc::graphics_index::kMode);
+static_assert(program::kBitMask == pc::graphics_index::kBitMask);
+static_assert(program::kMapMask == pc::sequencer_index::kMapMask);
 
 using device_test::DeviceTest;
 
