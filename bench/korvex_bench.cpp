@@ -33,8 +33,8 @@ std::vector<WorldPoint> framePoints() {
 }
 
 void BM_ProjectFrame(benchmark::State& state) {
-    device::DrawWindow = {0, 0, 639, 349};
-    device::Aspect = {7750, 10000};
+    device::drawWindow = {0, 0, 639, 349};
+    device::aspectFactors = {7750, 10000};
     korvex::Viewer viewer;
     viewer.setMagnification(75);
     viewer.setPosition(5400, 3600, 5400);

@@ -27,10 +27,10 @@ struct AspectFactors {
 };
 
 // The current viewport.
-inline WindowBounds DrawWindow{0, 0, 300, 200};
-// DrawWindow shrunk by one pixel on every side.
-inline WindowBounds MarkerWindow{1, 1, 299, 199};
-inline DrawTargetAddress DrawTarget{0xA000, 0};
-inline AspectFactors Aspect{1, 1};
+inline WindowBounds drawWindow{0, 0, 300, 200};
+// drawWindow shrunk by one pixel on every side.
+inline WindowBounds markerWindow{1, 1, 299, 199};
+inline DrawTargetAddress drawTarget{0xA000, 0};
+inline AspectFactors aspectFactors{1, 1};
 
 }  // namespace device

@@ -101,13 +101,13 @@ inline void writeMasked(uint16_t offset, uint8_t mask) {
 
 int16_t lineOutcode(int16_t x, int16_t y) {
     int16_t code = 0;
-    if (x < DrawWindow.left)
+    if (x < drawWindow.left)
         code = 0x10;
-    else if (x > DrawWindow.right)
+    else if (x > drawWindow.right)
         code = 0x20;
-    if (y < DrawWindow.top)
+    if (y < drawWindow.top)
         code |= 0x40;
-    else if (y > DrawWindow.bottom)
+    else if (y > drawWindow.bottom)
         code |= 0x80;
     return code;
 }
@@ -120,7 +120,7 @@ int16_t clipLine(LineEnds& line) {
     if (!fits16(wideDx) || !fits16(wideDy)) return clip_status::kTooLong;
     int16_t dx = wrap16(wideDx);
     int16_t dy = wrap16(wideDy);
-    const WindowBounds& w = DrawWindow;
+    const WindowBounds& w = drawWindow;
 
     // A divisor is zero only when both endpoints share the coordinate that is
     // out of range, and that case is rejected before any division.
@@ -154,14 +154,14 @@ int16_t clipLine(LineEnds& line) {
 }
 
 void drawFastLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t xorMode) {
-    LineEnds line{wrapAdd16(x1, DrawWindow.left), wrapAdd16(y1, DrawWindow.top),
-                  wrapAdd16(x2, DrawWindow.left), wrapAdd16(y2, DrawWindow.top)};
+    LineEnds line{wrapAdd16(x1, drawWindow.left), wrapAdd16(y1, drawWindow.top),
+                  wrapAdd16(x2, drawWindow.left), wrapAdd16(y2, drawWindow.top)};
     // Always from the upper endpoint down.
     if (line.y2 < line.y1) {
         std::swap(line.x1, line.x2);
         std::swap(line.y1, line.y2);
     }
-    if (line.y2 < DrawWindow.top || line.y1 > DrawWindow.bottom) return;
+    if (line.y2 < drawWindow.top || line.y1 > drawWindow.bottom) return;
     if (clipLine(line) < 0) return;
 
     const uint16_t offset = pixelOffset(line.x1, line.y1);

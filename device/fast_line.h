@@ -1,5 +1,5 @@
 // Straight lines written directly into the planar display memory of the page
-// being drawn, clipped to DrawWindow: the tree's trunk and branches. All four
+// being drawn, clipped to drawWindow: the tree's trunk and branches. All four
 // planes take the colour through Set/Reset in one write per display byte.
 //
 // The Graphics Controller is left programmed (Set/Reset enabled, a partial
@@ -25,15 +25,15 @@ constexpr int16_t kAboveOrBelow = -2;  // wholly above or below the window
 constexpr int16_t kTooLong = -3;       // a difference does not fit in 16 bits
 }  // namespace clip_status
 
-// Region code of a point against DrawWindow: 10h left, 20h right, 40h above,
+// Region code of a point against drawWindow: 10h left, 20h right, 40h above,
 // 80h below; zero inside.
 int16_t lineOutcode(int16_t x, int16_t y);
 
-// Moves the endpoints onto DrawWindow's border where needed, first against
+// Moves the endpoints onto drawWindow's border where needed, first against
 // top and bottom, then against left and right; gives a clip_status value.
 int16_t clipLine(LineEnds& line);
 
-// A line between two points relative to DrawWindow's corner, in colour 0-15,
+// A line between two points relative to drawWindow's corner, in colour 0-15,
 // replacing the pixels or, with xorMode non-zero, XORing the colour in.
 void drawFastLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t xorMode);
 

@@ -41,7 +41,7 @@ void GraphicsContext::open(int16_t driver, int16_t mode) {
 
     int xAspect = 0, yAspect = 0;
     bgi::getaspectratio(&xAspect, &yAspect);
-    Aspect = {wrap16(xAspect), wrap16(yAspect)};
+    aspectFactors = {wrap16(xAspect), wrap16(yAspect)};
 
     const int16_t maxX = wrap16(bgi::getmaxx());
     const int16_t maxY = wrap16(bgi::getmaxy());
@@ -80,7 +80,7 @@ void GraphicsContext::toggleVisualPage() {
 
 void GraphicsContext::applyActivePage() {
     // Direct drawing and library drawing go to the same page.
-    DrawTarget = {activePage_ == 1 ? uint16_t(0xA800) : uint16_t(0xA000), 0};
+    drawTarget = {activePage_ == 1 ? uint16_t(0xA800) : uint16_t(0xA000), 0};
     bgi::setactivepage(activePage_);
 }
 
@@ -89,8 +89,8 @@ void GraphicsContext::applyVisualPage() {
 }
 
 void GraphicsContext::publishWindow(const ViewportEntry& b) {
-    DrawWindow = b;
-    MarkerWindow = {wrapAdd16(b.left, 1), wrapAdd16(b.top, 1), wrapSub16(b.right, 1),
+    drawWindow = b;
+    markerWindow = {wrapAdd16(b.left, 1), wrapAdd16(b.top, 1), wrapSub16(b.right, 1),
                     wrapSub16(b.bottom, 1)};
 }
 

@@ -1,6 +1,6 @@
 // The program's single owner of the graphics device: opens a mode of the
 // graphics library, keeps a table of ten viewports, swaps the two video pages
-// of the 640 x 350 mode, publishes DrawWindow, MarkerWindow, DrawTarget and
+// of the 640 x 350 mode, publishes drawWindow, markerWindow, drawTarget and
 // the aspect factors for the direct drawing routines, and draws text over a
 // cleared box.
 #pragma once

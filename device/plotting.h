@@ -35,7 +35,7 @@ inline void writeRegister(uint16_t indexPort, uint8_t index, uint8_t value) {
 
 // Byte offset of absolute pixel (x, y) in the page being drawn.
 inline uint16_t pixelOffset(int16_t x, int16_t y) {
-    return uint16_t(DrawTarget.offset + 80 * y + (uint16_t(x) >> 3));
+    return uint16_t(drawTarget.offset + 80 * y + (uint16_t(x) >> 3));
 }
 inline uint8_t pixelBit(int16_t x) {
     return uint8_t(0x80 >> (x & 7));
@@ -44,8 +44,8 @@ inline uint8_t pixelBit(int16_t x) {
 // Reads the display byte (loading the latches) and writes it back: with
 // Set/Reset enabled on every plane the value written does not matter.
 inline void rewriteDisplayByte(uint16_t offset) {
-    uint8_t latched = dos::peekb(DrawTarget.segment, offset);
-    dos::pokeb(DrawTarget.segment, offset, latched);
+    uint8_t latched = dos::peekb(drawTarget.segment, offset);
+    dos::pokeb(drawTarget.segment, offset, latched);
 }
 
 // One pixel at absolute (x, y) in the given colour, through Set/Reset and the
@@ -72,11 +72,11 @@ inline bool insideWindow(const WindowBounds& w, int16_t x, int16_t y) {
     return y >= w.top && y <= w.bottom && x >= w.left && x <= w.right;
 }
 
-// One pixel, relative to DrawWindow's corner and clipped to it.
+// One pixel, relative to drawWindow's corner and clipped to it.
 [[gnu::flatten]] inline void plotPixel(int16_t x, int16_t y, int16_t colour) {
-    x = wrapAdd16(x, DrawWindow.left);
-    y = wrapAdd16(y, DrawWindow.top);
-    if (insideWindow(DrawWindow, x, y)) writePixel(x, y, colour);
+    x = wrapAdd16(x, drawWindow.left);
+    y = wrapAdd16(y, drawWindow.top);
+    if (insideWindow(drawWindow, x, y)) writePixel(x, y, colour);
     resetGraphicsRegisters();
 }
 
@@ -89,21 +89,21 @@ inline void writeArms(int16_t x, int16_t y, int16_t colour) {
 }
 }  // namespace detail
 
-// The four neighbours of (x, y), relative to MarkerWindow's corner; only the
-// centre is tested against MarkerWindow, so the arms stay inside DrawWindow.
+// The four neighbours of (x, y), relative to markerWindow's corner; only the
+// centre is tested against markerWindow, so the arms stay inside drawWindow.
 [[gnu::flatten]] inline void plotCross(int16_t x, int16_t y, int16_t colour) {
-    x = wrapAdd16(x, MarkerWindow.left);
-    y = wrapAdd16(y, MarkerWindow.top);
-    if (insideWindow(MarkerWindow, x, y)) detail::writeArms(x, y, colour);
+    x = wrapAdd16(x, markerWindow.left);
+    y = wrapAdd16(y, markerWindow.top);
+    if (insideWindow(markerWindow, x, y)) detail::writeArms(x, y, colour);
     resetGraphicsRegisters();
 }
 
 // A cross with its centre: the centre first, then the arms.
 [[gnu::flatten]] inline void plotMarker(int16_t x, int16_t y, int16_t armColour,
                                         int16_t centreColour) {
-    x = wrapAdd16(x, MarkerWindow.left);
-    y = wrapAdd16(y, MarkerWindow.top);
-    if (insideWindow(MarkerWindow, x, y)) {
+    x = wrapAdd16(x, markerWindow.left);
+    y = wrapAdd16(y, markerWindow.top);
+    if (insideWindow(markerWindow, x, y)) {
         writePixel(x, y, centreColour);
         detail::writeArms(x, y, armColour);
     }

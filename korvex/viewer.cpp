@@ -103,7 +103,7 @@ void Viewer::buildMatrix() {
 
 void Viewer::setMagnification(int16_t m) {
     if (m > 0) magnification_ = m;
-    const device::WindowBounds& window = device::DrawWindow;
+    const device::WindowBounds& window = device::drawWindow;
     const double w = window.right + 1 - window.left;
     const double h = window.bottom + 1 - window.top;
     const double a = w / 8;
@@ -125,7 +125,7 @@ void Viewer::setMagnification(int16_t m) {
     const double spanY = maxY - minY;
     const double ratio = a / b;
     const double s = ratio * spanX >= spanY ? spanX : spanY * b / a;
-    const double aspect = double(device::Aspect.yAspect) / device::Aspect.xAspect;
+    const double aspect = double(device::aspectFactors.yAspect) / device::aspectFactors.xAspect;
     scaleX_ = truncToInt32(w * aspect / s);
     scaleY_ = truncToInt32(ratio * h / s);
 }

@@ -181,7 +181,7 @@ const std::vector<ClipCase> kClips = {
 TEST_F(FastLine, ClipLineCases) {
     for (const ClipCase& c : kClips) {
         SCOPED_TRACE(c.what);
-        device::DrawWindow = c.window;
+        device::drawWindow = c.window;
         LineEnds line = c.in;
         EXPECT_EQ(clipLine(line), c.status);
         if (c.status >= 0) {
@@ -194,7 +194,7 @@ TEST_F(FastLine, ClipLineCases) {
 }
 
 TEST_F(FastLine, LineOutcodeRegions) {
-    device::DrawWindow = {100, 50, 539, 299};
+    device::drawWindow = {100, 50, 539, 299};
     EXPECT_EQ(device::lineOutcode(100, 50), 0);
     EXPECT_EQ(device::lineOutcode(539, 299), 0);
     EXPECT_EQ(device::lineOutcode(99, 100), 0x10);

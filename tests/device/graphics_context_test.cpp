@@ -26,17 +26,17 @@ void expectWindow(const device::WindowBounds& w, int l, int t, int r, int b) {
 
 TEST_F(Context, OpeningTwoPageModePublishesRecords) {
     GraphicsContext fresh;
-    device::DrawTarget = {0x1234, 7};
+    device::drawTarget = {0x1234, 7};
     fresh.open(bgi::VGA, bgi::VGAMED);
     EXPECT_EQ(fresh.isOpen(), 1);
     EXPECT_EQ(fresh.pageCount(), 2);
     EXPECT_EQ(fresh.pagingEnabled(), 0);
-    EXPECT_EQ(device::Aspect.xAspect, 7750);
-    EXPECT_EQ(device::Aspect.yAspect, 10000);
-    expectWindow(device::DrawWindow, 0, 0, 639, 349);
-    expectWindow(device::MarkerWindow, 1, 1, 638, 348);
-    EXPECT_EQ(device::DrawTarget.segment, 0xA000);
-    EXPECT_EQ(device::DrawTarget.offset, 0);
+    EXPECT_EQ(device::aspectFactors.xAspect, 7750);
+    EXPECT_EQ(device::aspectFactors.yAspect, 10000);
+    expectWindow(device::drawWindow, 0, 0, 639, 349);
+    expectWindow(device::markerWindow, 1, 1, 638, 348);
+    EXPECT_EQ(device::drawTarget.segment, 0xA000);
+    EXPECT_EQ(device::drawTarget.offset, 0);
     EXPECT_EQ(fresh.activePage(), 0);
     EXPECT_EQ(fresh.visualPage(), 0);
 }
@@ -67,8 +67,8 @@ TEST_F(Context, ActivePageTogglesDrawTargetAndLibraryTogether) {
         context.toggleActivePage();
         const int active = step % 2;
         EXPECT_EQ(context.activePage(), active);
-        EXPECT_EQ(device::DrawTarget.segment, active == 1 ? 0xA800 : 0xA000);
-        EXPECT_EQ(device::DrawTarget.offset, 0);
+        EXPECT_EQ(device::drawTarget.segment, active == 1 ? 0xA800 : 0xA000);
+        EXPECT_EQ(device::drawTarget.offset, 0);
         // The library draws on the same page.
         bgi::setfillstyle(bgi::SOLID_FILL, step);
         bgi::bar(step, 0, step, 0);
@@ -89,7 +89,7 @@ TEST_F(Context, VisualPageMovesTheShownStart) {
     context.toggleActivePage();
     context.resetPages();
     EXPECT_EQ(context.activePage(), 0);
-    EXPECT_EQ(device::DrawTarget.segment, 0xA000);
+    EXPECT_EQ(device::drawTarget.segment, 0xA000);
 }
 
 TEST_F(Context, OnePageModeTogglesDoNothing) {
@@ -99,15 +99,15 @@ TEST_F(Context, OnePageModeTogglesDoNothing) {
     EXPECT_EQ(context.pageCount(), 1);
     EXPECT_EQ(context.pagingEnabled(), 0);
     EXPECT_EQ(context.activePage(), 0);
-    expectWindow(device::DrawWindow, 0, 0, 639, 479);
-    EXPECT_EQ(device::Aspect.xAspect, 10000);
+    expectWindow(device::drawWindow, 0, 0, 639, 479);
+    EXPECT_EQ(device::aspectFactors.xAspect, 10000);
     context.enablePaging();
     EXPECT_EQ(context.pagingEnabled(), 0);
     context.toggleActivePage();
     context.toggleVisualPage();
     EXPECT_EQ(context.activePage(), 0);
     EXPECT_EQ(context.visualPage(), 0);
-    EXPECT_EQ(device::DrawTarget.segment, 0xA000);
+    EXPECT_EQ(device::drawTarget.segment, 0xA000);
     EXPECT_EQ(machine.vga.startAddress(), 0);
 
     // Reopening the two-page mode needs enablePaging again.
@@ -124,7 +124,7 @@ TEST_F(Context, OpenLeavesTheViewportTableAlone) {
     context.open(bgi::VGA, bgi::VGAMED);
     EXPECT_EQ(context.currentIndex(), 3);
     EXPECT_EQ(context.viewport(3).bottom, 230);
-    expectWindow(device::DrawWindow, 0, 0, 639, 349);
+    expectWindow(device::drawWindow, 0, 0, 639, 349);
 }
 
 TEST_F(Context, DefineViewportIgnoresIndexesOutsideTheTable) {
@@ -144,8 +144,8 @@ TEST_F(Context, SelectViewportPublishesWindows) {
     context.selectViewport(4);
     EXPECT_EQ(context.currentIndex(), 4);
     EXPECT_EQ(context.currentBounds().right, 539);
-    expectWindow(device::DrawWindow, 100, 50, 539, 299);
-    expectWindow(device::MarkerWindow, 101, 51, 538, 298);
+    expectWindow(device::drawWindow, 100, 50, 539, 299);
+    expectWindow(device::markerWindow, 101, 51, 538, 298);
     // The library's drawing is offset and clipped the same way.
     bgi::setfillstyle(bgi::SOLID_FILL, 9);
     bgi::bar(-10, -10, 1000, 1000);

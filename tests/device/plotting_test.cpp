@@ -92,11 +92,11 @@ struct CrossCase {
 };
 
 TEST_F(Plotting, PlotCrossTestsOnlyTheCentreAgainstMarkerWindow) {
-    ASSERT_EQ(device::MarkerWindow.left, 1);
-    ASSERT_EQ(device::MarkerWindow.right, 638);
+    ASSERT_EQ(device::markerWindow.left, 1);
+    ASSERT_EQ(device::markerWindow.right, 638);
     const std::vector<CrossCase> cases = {
         {0, 0, true, 1, 1},          // arms touch the screen's edges
-        {637, 347, true, 638, 348},  // bottom-right corner of MarkerWindow
+        {637, 347, true, 638, 348},  // bottom-right corner of markerWindow
         {638, 0, false, 0, 0},       // centre at 639: outside
         {0, 348, false, 0, 0},       // centre at 349: outside
         {-1, 5, false, 0, 0},

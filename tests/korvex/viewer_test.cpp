@@ -20,17 +20,17 @@ using korvex::WorldPoint;
 class ViewerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        savedWindow_ = device::DrawWindow;
-        savedAspect_ = device::Aspect;
+        savedWindow_ = device::drawWindow;
+        savedAspect_ = device::aspectFactors;
         setWindow(640, 350);
-        device::Aspect = {7750, 10000};
+        device::aspectFactors = {7750, 10000};
     }
     void TearDown() override {
-        device::DrawWindow = savedWindow_;
-        device::Aspect = savedAspect_;
+        device::drawWindow = savedWindow_;
+        device::aspectFactors = savedAspect_;
     }
     static void setWindow(int width, int height) {
-        device::DrawWindow = {0, 0, int16_t(width - 1), int16_t(height - 1)};
+        device::drawWindow = {0, 0, int16_t(width - 1), int16_t(height - 1)};
     }
 
   private:

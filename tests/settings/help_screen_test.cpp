@@ -100,7 +100,7 @@ TEST_F(HelpScreenTest, ShowHelpDrawsTheSummaryOnBothPagesBelowTheBand) {
     EXPECT_EQ(pageImage(kPages[0]), pageImage(kPages[1]));
 
     EXPECT_EQ(graphics.currentIndex(), 3);
-    EXPECT_EQ(device::DrawWindow.bottom, kBandBottom);
+    EXPECT_EQ(device::drawWindow.bottom, kBandBottom);
     EXPECT_EQ(viewer.magnification(), 60.0f);
     EXPECT_EQ(viewer.halfHeight(), 115);
     EXPECT_EQ(viewer.scaleY(), 240);
@@ -147,7 +147,7 @@ TEST_F(HelpScreenTest, EndHelpClearsBothPagesAndBringsBackTheZoom) {
         for (uint16_t page : kPages)
             EXPECT_EQ(pageImage(page), std::vector<uint8_t>(kWidth * kHeight, 0)) << page;
         EXPECT_EQ(graphics.currentIndex(), 1);
-        EXPECT_EQ(device::DrawWindow.bottom, 349);
+        EXPECT_EQ(device::drawWindow.bottom, 349);
         EXPECT_EQ(viewer.magnification(), float(c.expected));
         EXPECT_EQ(viewer.scaleY(), 4 * c.expected);
         EXPECT_EQ(viewer.halfHeight(), 175);
