@@ -19,7 +19,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,199 +31,20 @@
 #include "support/program_run.h"
 #include "x_test_support.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::optional<std::string> findTool(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        std::filesystem::path candidate = std::filesystem::path(dir) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return std::nullopt;
-}
-
-// The test's environment with DISPLAY set (or removed when empty) and no
-// Wayland compositor, so that the window goes to the X server under test.
-std::vector<std::string> environmentFor(const std::string& display) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER") continue;
-        env.push_back(entry);
-    }
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
-    return env;
-}
-
-// A process started in the background, killed if still running at the end.
-class Process {
-  public:
-    Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& outFile, const std::filesystem::path& errFile,
-            int extraFd = -1)
-        : pid_(test_support::startProcess(args.at(0), args, env, outFile.parent_path(), outFile,
-                                          errFile, extraFd)) {}
-    ~Process() {
-        if (pid_ > 0 && !status_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    pid_t pid() const { return pid_; }
-    bool running() {
-        poll();
-        return pid_ > 0 && !status_;
-    }
-    // The exit status once the process ended by itself within the time; -1
-    // when it was killed by a signal or did not end.
-    int wait(std::chrono::milliseconds limit) {
-        auto deadline = Clock::now() + limit;
-        while (running() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
-        if (!status_) return -1;
-        return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
-    }
-    void signal(int number) {
-        if (running()) kill(pid_, number);
-    }
-
-  private:
-    void poll() {
-        int status = 0;
-        if (pid_ > 0 && !status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    }
-
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
+using e2e::environmentFor;
+using e2e::findTool;
+using e2e::parsePpm;
+using e2e::Process;
+using e2e::Screenshot;
+using e2e::XServer;
 
 std::string readFile(const std::filesystem::path& file) {
     return test_support::readFile(file).value_or("");
-}
-
-// An X server of our own on a display number it picks itself.
-class XServer {
-  public:
-    // One screen of 1280 x 1024 unless told otherwise ("WIDTHxHEIGHTxDEPTH"
-    // each). Over TCP too when asked, on the loopback address.
-    explicit XServer(const std::vector<std::string>& screens = {"1280x1024x24"},
-                     bool overTcp = false)
-        : overTcp_(overTcp),
-          dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + pidText())) {
-        std::filesystem::create_directories(dir_);
-        // A display number of its own, picked at random far above those
-        // that servers choosing the first free one take: a server that
-        // shuts down takes its number's socket away, also from a new server
-        // that took the number in the meantime (parallel tests, other
-        // programs on the machine). Below 7000, which the test without a
-        // display keeps for itself. A number in use makes the server end at
-        // once, and the next one is tried.
-        std::random_device random;
-        std::uniform_int_distribution<int> numbers(200, 6999);
-        for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt)
-            display_ = start(numbers(random), screens);
-    }
-    ~XServer() {
-        // SIGTERM lets the server take its socket and lock file away.
-        if (server_) {
-            server_->signal(SIGTERM);
-            server_->wait(10s);
-        }
-        server_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    const std::string& display() const { return display_; }
-    // The display's name for a client that reaches it over TCP.
-    std::string tcpDisplay() const { return "127.0.0.1" + display_; }
-
-    // Runs an X tool (xdotool, import) against this server; its output, or
-    // nothing when it failed.
-    std::optional<std::string> tool(std::vector<std::string> args) const {
-        std::filesystem::path out = dir_ / "tool.out", err = dir_ / "tool.err";
-        Process process(args, environmentFor(display_), out, err);
-        if (process.wait(20s) != 0) return std::nullopt;
-        return readFile(out);
-    }
-
-  private:
-    static std::string pidText() { return std::to_string(getpid()); }
-
-    // The display name once the server on that number takes connections, or
-    // "" when it ended first (the number was in use).
-    std::string start(int number, const std::vector<std::string>& screens) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return "";
-        const std::string display = std::string(":").append(std::to_string(number));
-        // -ac: clients of other users too (the screen saver's daemon runs
-        // as an ordinary user); no TCP unless asked, so only this machine's.
-        std::vector<std::string> args{*findTool("Xvfb"),
-                                      display,
-                                      "-displayfd",
-                                      "3",
-                                      "-ac",
-                                      overTcp_ ? "-listen" : "-nolisten",
-                                      "tcp"};
-        for (size_t i = 0; i < screens.size(); ++i)
-            args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
-        server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
-        close(fds[1]);
-        // The server writes its display number once it takes connections.
-        std::string written;
-        char c;
-        auto deadline = Clock::now() + 30s;
-        fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        while (Clock::now() < deadline && server_->running()) {
-            ssize_t got = read(fds[0], &c, 1);
-            if (got == 1 && c == '\n') break;
-            if (got == 1)
-                written += c;
-            else
-                std::this_thread::sleep_for(10ms);
-        }
-        close(fds[0]);
-        if (written == std::to_string(number) && server_->running()) return display;
-        server_.reset();
-        return "";
-    }
-
-    bool overTcp_;
-    std::filesystem::path dir_;
-    std::optional<Process> server_;
-    std::string display_;
-};
-
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xRRGGBB
-};
-
-// Binary PPM (P6, maxval 255) as import writes it.
-std::optional<Screenshot> parsePpm(const std::string& data) {
-    std::istringstream in(data);
-    std::string magic;
-    int width = 0, height = 0, maxval = 0;
-    in >> magic >> width >> height >> maxval;
-    if (magic != "P6" || maxval != 255 || width <= 0 || height <= 0) return std::nullopt;
-    in.get();
-    Screenshot shot{width, height, {}};
-    shot.pixels.resize(size_t(width) * size_t(height));
-    for (uint32_t& pixel : shot.pixels) {
-        unsigned char rgb[3];
-        if (!in.read(reinterpret_cast<char*>(rgb), 3)) return std::nullopt;
-        pixel = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
-    }
-    return shot;
 }
 
 class SdlHostTest : public testing::Test {

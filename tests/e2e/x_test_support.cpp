@@ -3,12 +3,22 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/scrnsaver.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
+
+#include "support/files.h"
+#include "support/program_run.h"
+
+extern char** environ;
 
 namespace e2e {
 
@@ -124,6 +134,153 @@ void OtherProgramsWindow::destroy() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> findTool(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        std::filesystem::path candidate = std::filesystem::path(dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> environmentFor(const std::string& display) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "SDL_VIDEODRIVER") continue;
+        env.push_back(entry);
+    }
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    return env;
+}
+
+Process::Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                 const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+                 int extraFd)
+    : pid_(test_support::startProcess(args.at(0), args, env, outFile.parent_path(), outFile,
+                                      errFile, extraFd)) {}
+
+Process::~Process() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool Process::running() {
+    poll();
+    return pid_ > 0 && !status_;
+}
+
+int Process::wait(std::chrono::milliseconds limit) {
+    auto deadline = Clock::now() + limit;
+    while (running() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    if (!status_) return -1;
+    return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+}
+
+void Process::signal(int number) {
+    if (running()) kill(pid_, number);
+}
+
+void Process::poll() {
+    int status = 0;
+    if (pid_ > 0 && !status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+}
+
+XServer::XServer(const std::vector<std::string>& screens, bool overTcp)
+    : overTcp_(overTcp),
+      dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_);
+    // A display number of its own, picked at random far above those that
+    // servers choosing the first free one take: a server that shuts down
+    // takes its number's socket away, also from a new server that took the
+    // number in the meantime (parallel tests, other programs on the
+    // machine). Below 7000, which the test without a display keeps for
+    // itself. A number in use makes the server end at once, and the next one
+    // is tried.
+    std::random_device random;
+    std::uniform_int_distribution<int> numbers(200, 6999);
+    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt)
+        display_ = start(numbers(random), screens);
+}
+
+XServer::~XServer() {
+    // SIGTERM lets the server take its socket and lock file away.
+    if (server_) {
+        server_->signal(SIGTERM);
+        server_->wait(10s);
+    }
+    server_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+std::optional<std::string> XServer::tool(std::vector<std::string> args) const {
+    std::filesystem::path out = dir_ / "tool.out", err = dir_ / "tool.err";
+    Process process(args, environmentFor(display_), out, err);
+    if (process.wait(20s) != 0) return std::nullopt;
+    return test_support::readFile(out).value_or("");
+}
+
+std::string XServer::start(int number, const std::vector<std::string>& screens) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    const std::string display = std::string(":").append(std::to_string(number));
+    // -ac: clients of other users too (the screen saver's daemon runs as an
+    // ordinary user); no TCP unless asked, so only this machine's.
+    std::vector<std::string> args{*findTool("Xvfb"),
+                                  display,
+                                  "-displayfd",
+                                  "3",
+                                  "-ac",
+                                  overTcp_ ? "-listen" : "-nolisten",
+                                  "tcp"};
+    for (size_t i = 0; i < screens.size(); ++i)
+        args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+    server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
+    close(fds[1]);
+    // The server writes its display number once it takes connections.
+    std::string written;
+    char c;
+    auto deadline = Clock::now() + 30s;
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    while (Clock::now() < deadline && server_->running()) {
+        ssize_t got = read(fds[0], &c, 1);
+        if (got == 1 && c == '\n') break;
+        if (got == 1)
+            written += c;
+        else
+            std::this_thread::sleep_for(10ms);
+    }
+    close(fds[0]);
+    if (written == std::to_string(number) && server_->running()) return display;
+    server_.reset();
+    return "";
+}
+
+std::optional<Screenshot> parsePpm(const std::string& data) {
+    std::istringstream in(data);
+    std::string magic;
+    int width = 0, height = 0, maxval = 0;
+    in >> magic >> width >> height >> maxval;
+    if (magic != "P6" || maxval != 255 || width <= 0 || height <= 0) return std::nullopt;
+    in.get();
+    Screenshot shot{width, height, {}};
+    shot.pixels.resize(size_t(width) * size_t(height));
+    for (uint32_t& pixel : shot.pixels) {
+        unsigned char rgb[3];
+        if (!in.read(reinterpret_cast<char*>(rgb), 3)) return std::nullopt;
+        pixel = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+    }
+    return shot;
 }
 
 }  // namespace e2e

@@ -1,16 +1,88 @@
-// What the window host's tests ask of the X server beyond the X tools: a
-// plain black window held by another process, as a screen saver's daemon
-// makes one for its hack, and the server's own screen saver.
+// What the window host's tests ask of the X server: an Xvfb of their own,
+// the X tools run against it, processes in the background, screenshots read
+// back, a plain black window held by another process (as a screen saver's
+// daemon makes one for its hack) and the server's own screen saver.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace e2e {
+
+// A tool's full path from $PATH, if it is there.
+std::optional<std::string> findTool(const std::string& name);
+
+// The test's environment with DISPLAY set (or removed when empty) and no
+// Wayland compositor, so that the window goes to the X server under test.
+std::vector<std::string> environmentFor(const std::string& display);
+
+// A process started in the background, killed if still running at the end.
+class Process {
+  public:
+    Process(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::filesystem::path& outFile, const std::filesystem::path& errFile,
+            int extraFd = -1);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    bool running();
+    // The exit status once the process ended by itself within the time; -1
+    // when it was killed by a signal or did not end.
+    int wait(std::chrono::milliseconds limit);
+    void signal(int number);
+
+  private:
+    void poll();
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// An X server of our own on a display number it picks itself.
+class XServer {
+  public:
+    // One screen of 1280 x 1024 unless told otherwise ("WIDTHxHEIGHTxDEPTH"
+    // each). Over TCP too when asked, on the loopback address.
+    explicit XServer(const std::vector<std::string>& screens = {"1280x1024x24"},
+                     bool overTcp = false);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& display() const { return display_; }
+    // The display's name for a client that reaches it over TCP.
+    std::string tcpDisplay() const { return "127.0.0.1" + display_; }
+
+    // Runs an X tool (xdotool, import) against this server; its output, or
+    // nothing when it failed.
+    std::optional<std::string> tool(std::vector<std::string> args) const;
+
+  private:
+    // The display name once the server on that number takes connections, or
+    // "" when it ended first (the number was in use).
+    std::string start(int number, const std::vector<std::string>& screens);
+
+    bool overTcp_;
+    std::filesystem::path dir_;
+    std::optional<Process> server_;
+    std::string display_;
+};
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
+};
+
+// Binary PPM (P6, maxval 255) as import writes it.
+std::optional<Screenshot> parsePpm(const std::string& data);
 
 // As "xset s SECONDS 0" does, and the idle time counted from now. False
 // when the server cannot be reached.
