@@ -326,8 +326,8 @@ const cases = {
     picture = await box('#screen');
     assert.deepEqual([picture.top, picture.bottom], [0, 390]);
     const controls = await box('#controls');
-    assert.ok(controls.left >= picture.left && controls.right <= picture.right &&
-        controls.bottom <= picture.bottom, 'the controls beside the picture');
+    assert.ok(controls.top > picture.top + (picture.bottom - picture.top) / 2 &&
+        controls.bottom <= picture.bottom, 'the controls not over the lower part');
     await page.close();
   },
 
@@ -411,7 +411,7 @@ const cases = {
     await page.press('Escape');
     await page.untilTree(closed, 'the whole scene again');
     await page.press('Escape');
-    assert.match(await page.endedLine(), /ended: press a key to start again/);
+    assert.match(await page.endedLine(), /ended: press a key or tap to start again/);
     assert.match(await page.storedSettings(), /\r\nrunning=n\r\n/);
     await Promise.all([page.page.waitForNavigation(), page.page.keyboard.press('Space')]);
     await page.page.focus('#screen');
