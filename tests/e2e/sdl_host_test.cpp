@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -957,11 +958,14 @@ TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
         const double rate =
             double(times->size() - 1) * 1000 / double(times->back() - times->front());
         int longGaps = 0, shortGaps = 0;
+        double longest = 0;
         for (size_t i = 1; i < times->size(); ++i) {
             const double gap = double((*times)[i] - (*times)[i - 1]);
             longGaps += gap > 1.6 * period;
             shortGaps += gap < 0.4 * period;
+            longest = std::max(longest, gap);
         }
+        std::printf("%.2f changes a second, the longest gap %.0f ms\n", rate, longest);
         // One in seven frames missed (70 Hz on 60) or shown twice is far
         // outside these; a retrace missed under load now and then is not.
         const size_t allowed = times->size() / 50;
