@@ -10,7 +10,7 @@
 
 #include "pc/bios_clock.h"
 #include "pc/bios_keyboard.h"
-#include "pc/graphics.h"
+#include "pc/graphics_library.h"
 #include "pc/host.h"
 #include "pc/mouse_driver.h"
 #include "pc/runtime.h"
