@@ -66,4 +66,14 @@ PathParts fnsplit(std::string_view path) {
     return parts;
 }
 
+std::string textModeBytes(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        if (c == '\n') bytes.push_back('\r');
+        bytes.push_back(c);
+    }
+    return bytes;
+}
+
 }  // namespace dos

@@ -1,6 +1,7 @@
 // The text functions of the DOS C runtime that the C++ library lacks or
 // does differently: strupr, atol with its wrapping, itoa and ltoa with a
-// radix, and fnsplit. They keep no state and need no machine.
+// radix, the line ends of a text-mode write, and fnsplit. They keep no state
+// and need no machine.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ int32_t atol(const char* text);
 // unsigned (16 bits for itoa, 32 for ltoa). Another radix gives "".
 std::string itoa(int16_t value, int radix);
 std::string ltoa(int32_t value, int radix);
+
+// What a text-mode stream writes for text: every line end goes out as CR LF.
+std::string textModeBytes(std::string_view text);
 
 // A path split as fnsplit splits it: drive (always empty here), directory
 // up to and including the last '/', the name, and the extension from the

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 namespace pc {
 
@@ -34,7 +35,84 @@ bool runHasEnded(pid_t pid) {
     return pid != getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) return false;
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// A folder's entries reach the disk only when the folder itself is flushed.
+void syncFolderOf(const std::string& path) {
+    std::string folder, name;
+    splitStem(path, folder, name);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The umask can only be read by setting it; the program has no other thread
+// that makes files meanwhile.
+mode_t currentUmask() {
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
 }  // namespace
+
+UniqueFile::~UniqueFile() {
+    discard();
+}
+
+UniqueFile::UniqueFile(UniqueFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+UniqueFile& UniqueFile::operator=(UniqueFile&& other) noexcept {
+    if (this != &other) {
+        discard();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+void UniqueFile::discard() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(path_.c_str());
+    fd_ = -1;
+}
+
+void UniqueFile::setMode(mode_t mode) const {
+    if (fd_ >= 0) ::fchmod(fd_, mode & 07777);
+}
+
+bool UniqueFile::commitOver(std::string_view bytes, const std::string& target) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const bool written = writeAll(fd_, bytes) && ::fsync(fd_) == 0;
+    int why = errno;
+    const bool closed = ::close(fd_) == 0;
+    if (written && !closed) why = errno;
+    fd_ = -1;
+    if (written && closed && ::rename(path_.c_str(), target.c_str()) == 0) {
+        syncFolderOf(target);
+        return true;
+    }
+    if (written && closed) why = errno;
+    ::unlink(path_.c_str());
+    errno = why;
+    return false;
+}
 
 UniqueFile createUniqueFile(const std::string& stem, mode_t mode) {
     std::random_device source;
@@ -48,8 +126,11 @@ UniqueFile createUniqueFile(const std::string& stem, mode_t mode) {
         const int fd =
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
-            file.fd = fd;
-            file.path = std::move(path);
+            // A umask that takes the owner's own access away would make a
+            // file its owner cannot read back.
+            ::fchmod(fd, (mode & ~currentUmask() & 07777) | S_IRUSR | S_IWUSR);
+            file.fd_ = fd;
+            file.path_ = std::move(path);
             return file;
         }
         if (errno != EEXIST) break;

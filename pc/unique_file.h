@@ -2,21 +2,52 @@
 // name of its own beside the file it will replace, stem.<pid>.<six letters or
 // digits>, so that two runs at once never write the same file; the pid in the
 // name tells a later run whether the file was left behind by a run that ended.
+// Its whole content is then written, flushed to disk and renamed over the
+// file it replaces (commitOver): a reader sees the old file or the new one,
+// never a part, and a crash leaves one of the two.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace pc {
 
-struct UniqueFile {
-    int fd = -1;  // open for writing; -1 when no file could be created
-    std::string path;
+// A created file, removed when it is destroyed before commitOver put it in
+// place.
+class UniqueFile {
+  public:
+    UniqueFile() = default;
+    ~UniqueFile();
+    UniqueFile(UniqueFile&& other) noexcept;
+    UniqueFile& operator=(UniqueFile&& other) noexcept;
+    UniqueFile(const UniqueFile&) = delete;
+    UniqueFile& operator=(const UniqueFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Gives the file exactly mode, as the file it replaces has it.
+    void setMode(mode_t mode) const;
+    const std::string& path() const { return path_; }
+
+    // Writes bytes as the whole file, flushes it to disk, closes it, renames
+    // it over target and flushes target's folder. On any failure the file is
+    // removed, target is left as it was and false is returned, with errno
+    // saying why. Either way the file is done with.
+    bool commitOver(std::string_view bytes, const std::string& target);
+
+  private:
+    friend UniqueFile createUniqueFile(const std::string& stem, mode_t mode);
+    void discard();
+
+    int fd_ = -1;  // open for writing; -1 when no file could be created
+    std::string path_;
 };
 
 // Creates a new, empty file named stem.<pid>.<random>, exclusively and never
-// through a link, with mode as the umask leaves it.
+// through a link, with mode as the umask leaves it, but always readable and
+// writable by its owner. Not open when no file could be created (errno says
+// why).
 UniqueFile createUniqueFile(const std::string& stem, mode_t mode = 0666);
 
 // Whether name (without its folder) is one that createUniqueFile gives for a

@@ -3,11 +3,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 namespace settings {
 
@@ -28,6 +27,19 @@ int openLockFile(const std::string& path) {
     return fd;
 }
 
+// The monotonic clock and a short sleep, called directly so that the settings
+// fuzzer can stand in for both.
+long millisecondsNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return long(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void sleepOneMillisecond() {
+    const timespec pause{0, 1'000'000};
+    ::nanosleep(&pause, nullptr);
+}
+
 }  // namespace
 
 FileLock::~FileLock() {
@@ -36,18 +48,32 @@ FileLock::~FileLock() {
 
 bool FileLock::acquire() {
     if (holders_++ > 0) return fd_ >= 0;
+    if (failure_ == Failure::Busy) return false;
     const int fd = openLockFile(path_);
-    if (fd < 0) return false;
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kMaxWaitMilliseconds);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= deadline) {
-            ::close(fd);
-            return false;
+    if (fd < 0) {
+        failure_ = Failure::Unusable;
+        return false;
+    }
+    const long started = millisecondsNow();
+    bool locked = false, busy = false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            locked = true;
+            break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        busy = errno == EWOULDBLOCK || errno == EINTR;
+        if (!busy) break;
+        if (waitedMilliseconds_ + (millisecondsNow() - started) >= kMaxWaitMilliseconds) break;
+        sleepOneMillisecond();
+    }
+    waitedMilliseconds_ += millisecondsNow() - started;
+    if (!locked) {
+        ::close(fd);
+        failure_ = busy ? Failure::Busy : Failure::Unusable;
+        return false;
     }
     fd_ = fd;
+    failure_ = Failure::None;
     return true;
 }
 

@@ -10,9 +10,17 @@ namespace settings {
 
 class FileLock {
   public:
-    // How long acquire waits for another run to let go: a run that is stopped
-    // while it holds the lock must not stop this one.
+    // How long one run waits for other runs to let go, over all its rewrites
+    // together: a run that is stopped while it holds the lock delays another
+    // by this much at most.
     static constexpr int kMaxWaitMilliseconds = 2000;
+
+    // Why the lock is not held.
+    enum class Failure {
+        None,
+        Unusable,  // no regular lock file can be opened or made at the path
+        Busy,      // another run kept it past the wait: this run gave up for good
+    };
 
     explicit FileLock(std::string path) : path_(std::move(path)) {}
     ~FileLock();
@@ -21,11 +29,12 @@ class FileLock {
 
     // Takes the lock, creating the lock file when there is none, or counts one
     // more holder when this object holds it already. Returns whether the lock
-    // is held; when it cannot be had (no lock file can be made, or another run
-    // keeps it past the wait) the caller goes on without it.
+    // is held; failure() then says why not. Once the wait has run out, every
+    // later call fails at once.
     bool acquire();
     // Lets go when the last holder releases.
     void release();
+    Failure failure() const { return failure_; }
 
     // Holds the lock for one scope.
     class Scope {
@@ -47,6 +56,8 @@ class FileLock {
     std::string path_;
     int fd_ = -1;  // open while the lock is held
     int holders_ = 0;
+    long waitedMilliseconds_ = 0;  // over the whole run
+    Failure failure_ = Failure::None;
 };
 
 }  // namespace settings

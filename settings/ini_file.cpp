@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "pc/runtime_text.h"
@@ -30,80 +31,6 @@ std::string_view trimTrailingSpaces(std::string_view text) {
     return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(size_t(n));
-    }
-    return true;
-}
-
-void syncDirectory(const std::string& directory) {
-    const int fd =
-        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// The new content of the settings file, built in memory with DOS line ends and
-// put in place whole: written to a temporary file of its own, flushed to
-// disk, then renamed over the settings file in one step. Until the rename the
-// settings file is untouched, and on any failure the temporary file is
-// removed.
-class TemporaryFile {
-  public:
-    // Beside the settings file, under a name no other run uses; created new,
-    // never through a link.
-    TemporaryFile(const std::string& stem, std::optional<mode_t> mode)
-        : file_(pc::createUniqueFile(stem)) {
-        if (file_.fd >= 0 && mode) ::fchmod(file_.fd, *mode);
-    }
-    ~TemporaryFile() { discard(); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool isOpen() const { return file_.fd >= 0; }
-
-    // Text mode: every line end goes out as CR LF.
-    void write(std::string_view text) {
-        for (const char c : text) {
-            if (c == '\n') content_.push_back('\r');
-            content_.push_back(c);
-        }
-    }
-
-    bool commitOver(const std::string& target, const std::string& directory) {
-        if (file_.fd < 0) return false;
-        const bool written = writeAll(file_.fd, content_) && ::fsync(file_.fd) == 0;
-        const bool closed = ::close(file_.fd) == 0;
-        file_.fd = -1;
-        if (!written || !closed || ::rename(file_.path.c_str(), target.c_str()) != 0) {
-            ::unlink(file_.path.c_str());
-            return false;
-        }
-        committed_ = true;
-        syncDirectory(directory);
-        return true;
-    }
-
-    void discard() {
-        if (committed_) return;
-        if (file_.fd >= 0) {
-            ::close(file_.fd);
-            file_.fd = -1;
-            ::unlink(file_.path.c_str());
-        }
-    }
-
-  private:
-    pc::UniqueFile file_;
-    std::string content_;
-    bool committed_ = false;
-};
-
 // The drive and directory of a path, ending in its slash; a bare name leaves
 // the current directory.
 std::string directoryOf(std::string_view path) {
@@ -128,7 +55,8 @@ IniFile::IniFile(const SettingsFilePath& file)
     : settingsPath_(file.path),
       temporaryPath_(file.path.empty() ? "" : sideFileStem(file.path) + ".TMP"),
       settingsDirectory_(directoryOf(file.path)),
-      lock_(file.path.empty() ? "" : sideFileStem(file.path) + ".LCK") {}
+      lock_(file.path.empty() ? "" : sideFileStem(file.path) + ".LCK"),
+      writable_(file.writable) {}
 
 IniFile::~IniFile() {
     closeStream();
@@ -197,30 +125,26 @@ bool IniFile::readYesNo(SettingsKey key, Flag& value) {
 
 bool IniFile::updateKey(SettingsKey key, std::string_view text) {
     batchOpen_ = 0;  // so that the file is opened afresh, from its start
-    if (settingsPath_.empty()) return false;
+    if (settingsPath_.empty() || !writable_) return false;
     // Checked before the lock, so that nothing at all is made beside a file
     // that is refused.
     if (refused()) return false;
     const FileLock::Scope lock(lock_);
+    if (!mayWrite(lock)) return false;
     removeLeftTemporaryFiles(lock);
     if (!openForReading()) return false;
 
     struct stat status {};
     std::optional<mode_t> mode;
     if (::fstat(fileno(file_), &status) == 0) mode = status.st_mode & 07777;
-    TemporaryFile temporary(temporaryPath_, mode);
-    if (!temporary.isOpen()) {
-        closeStream();
-        return false;
-    }
 
     // A text with a line end in it would add lines: only its first line is used.
     text = text.substr(0, text.find('\n'));
     bool replaced = false;
-    std::string piece;
+    std::string content, piece;
     while (readPiece(piece)) {
         if (replaced || !matchKey(piece, key)) {
-            temporary.write(piece);
+            content += piece;
             continue;
         }
         // kept: only the piece is rewritten; the rest of a line longer than a
@@ -228,13 +152,18 @@ bool IniFile::updateKey(SettingsKey key, std::string_view text) {
         std::string line = piece.substr(0, piece.find('=') + 1);
         line.append(text.substr(0, kRewrittenLineLength - 1 - line.size()));
         line.push_back('\n');
-        temporary.write(line);
+        content += line;
         replaced = true;
     }
     const bool whole = readWhole();
+    const bool tooLarge = bytesRead_ >= kMaxFileSize;
     closeStream();
-    if (!replaced || !whole) return false;  // the temporary file is removed
-    return temporary.commitOver(settingsPath_, settingsDirectory_);
+    if (!whole) {
+        reportUnsaved(settingsPath_ + (tooLarge ? " is larger than 1 MiB, too large to be rewritten"
+                                                : " cannot be read whole"));
+        return false;
+    }
+    return replaced && replaceFile(content, mode);
 }
 
 void IniFile::writeLong(SettingsKey key, int32_t value) {
@@ -302,15 +231,44 @@ bool IniFile::openStream() {
 }
 
 bool IniFile::createFile(std::string_view content) {
-    if (settingsPath_.empty() || refused()) return false;
+    if (settingsPath_.empty() || !writable_ || refused()) return false;
     const FileLock::Scope lock(lock_);
+    if (!mayWrite(lock)) return false;
     removeLeftTemporaryFiles(lock);
     // Two first runs at once: the one that comes second keeps the other's file.
     if (settingsFileExists()) return true;
-    TemporaryFile temporary(temporaryPath_, std::nullopt);
-    if (!temporary.isOpen()) return false;
-    temporary.write(content);
-    return temporary.commitOver(settingsPath_, settingsDirectory_);
+    return replaceFile(content, std::nullopt);
+}
+
+// Built in memory and put in place whole: until the rename the settings file
+// is untouched, and on any failure the temporary file is removed.
+bool IniFile::replaceFile(std::string_view content, std::optional<mode_t> mode) {
+    pc::UniqueFile temporary = pc::createUniqueFile(temporaryPath_);
+    if (temporary.isOpen() && mode) temporary.setMode(*mode);
+    if (temporary.isOpen() && temporary.commitOver(dos::textModeBytes(content), settingsPath_))
+        return true;
+    reportUnsaved("cannot rewrite " + settingsPath_ + " (" + std::strerror(errno) + ")", false);
+    return false;
+}
+
+bool IniFile::mayWrite(const FileLock::Scope& lock) {
+    if (writesStopped_) return false;
+    if (lock.held()) return true;
+    writesStopped_ = true;
+    if (lock_.failure() == FileLock::Failure::Busy)
+        reportUnsaved("another run has held " + lock_.path() + " for " +
+                      std::to_string(FileLock::kMaxWaitMilliseconds / 1000) + " seconds");
+    else
+        reportUnsaved(lock_.path() + " cannot be used as a lock file");
+    return false;
+}
+
+void IniFile::reportUnsaved(const std::string& why, bool all) {
+    if (unsavedReported_) return;
+    unsavedReported_ = true;
+    std::fprintf(stderr, "yulemere: %s: %s\n", why.c_str(),
+                 all ? "this run's changes to the settings are not saved"
+                     : "a change to the settings is not saved");
 }
 
 bool IniFile::refused() {

@@ -13,11 +13,15 @@
 // renames it over the settings file while it holds the lock on yulmr.LCK
 // beside it, so that no run sees another's half-written file or undoes its
 // update with an older copy. Reading needs no lock: the file is only ever
-// replaced whole.
+// replaced whole. A run that cannot have the lock writes nothing more and
+// says so once on stderr, as it does when a rewrite fails.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +33,9 @@ namespace settings {
 // The settings file, named by its path.
 struct SettingsFilePath {
     std::string path;
+    // False for a file this run may not write: it is read and left alone, and
+    // nothing is made in its place.
+    bool writable = true;
 };
 
 class IniFile {
@@ -132,6 +139,14 @@ class IniFile {
     // Says once on stderr that the settings file is refused. True when the
     // path names something that is not a regular file.
     bool refused();
+    // Whether this run may write now: the file is writable, no earlier
+    // failure to lock stopped the writes, and the lock is held. Says once on
+    // stderr when the lock cannot be had, and stops every later write.
+    bool mayWrite(const FileLock::Scope& lock);
+    // Says once on stderr that this run's changes are not (all) saved, and why.
+    void reportUnsaved(const std::string& why, bool all = true);
+    // Writes content (with "\n" line ends) as the settings file.
+    bool replaceFile(std::string_view content, std::optional<mode_t> mode);
     // Under the lock: the temporary files of runs that have ended, once.
     void removeLeftTemporaryFiles(const FileLock::Scope& lock);
     int nextByte();
@@ -149,7 +164,10 @@ class IniFile {
     std::string temporaryPath_;
     std::string settingsDirectory_;
     FileLock lock_;
+    bool writable_ = true;
+    bool writesStopped_ = false;
     bool refusalReported_ = false;
+    bool unsavedReported_ = false;
     bool leftFilesRemoved_ = false;
 };
 
