@@ -23,12 +23,11 @@ using settings::SettingsKey;
 // Builds the settings record, its snapshot and the settings file, marks the
 // run as active (which writes the default file when there is none) and
 // loads the settings.
-void openSettings(const std::string& settingsFile) {
+void openSettings(const settings::SettingsFilePath& settingsFile) {
     build(program.settings);
     build(program.snapshot);
     settings::SettingsFile& file =
-        build(program.settingsFile, settings::SettingsFilePath{settingsFile}, *program.settings,
-              *program.snapshot);
+        build(program.settingsFile, settingsFile, *program.settings, *program.snapshot);
     file.writeYesNo(SettingsKey::running, 1);
     file.load();
 }
@@ -54,7 +53,8 @@ void prepareMouse() {
 
 }  // namespace
 
-void runProgram(const std::string& settingsFile, const std::vector<char*>& arguments) {
+void runProgram(const settings::SettingsFilePath& settingsFile,
+                const std::vector<char*>& arguments) {
     device::setStartFailureHandler(failStart);
     openSettings(settingsFile);
     program.runState = initialRunState();

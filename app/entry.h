@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+namespace settings {
+struct SettingsFilePath;
+}
+
 namespace app {
 
 // Runs the program with its own arguments and its settings in settingsFile,
 // and ends the process through exitProgram.
-[[noreturn]] void runProgram(const std::string& settingsFile, const std::vector<char*>& arguments);
+[[noreturn]] void runProgram(const settings::SettingsFilePath& settingsFile,
+                             const std::vector<char*>& arguments);
 
 }  // namespace app

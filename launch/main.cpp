@@ -16,9 +16,12 @@
 #include "launch/program_path.h"
 #include "launch/screensaver_run.h"
 #include "launch/settings_location.h"
+#include "pc/end_signals.h"
 #include "pc/machine.h"
+#include "settings/ini_file.h"
 
 int main(int argc, char** argv) {
+    pc::catchEndSignals();
     launch::HostOptions options;
     std::string error;
     if (!launch::takeHostOptions(argc, argv, options, error)) {
@@ -71,5 +74,5 @@ int main(int argc, char** argv) {
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
     app::program.titleOffThisRun = screensaverRun;
-    app::runProgram(location.file, arguments);
+    app::runProgram(settings::SettingsFilePath{location.file, location.writable}, arguments);
 }

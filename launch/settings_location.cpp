@@ -15,11 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder the user may write to, and the file in it, if it exists.
+bool isThere(const fs::path& file) {
+    return ::access(file.c_str(), F_OK) == 0;
+}
+
+// A folder the user may write to, and the file in it, if it exists: a
+// rewrite makes a new file there and renames it over the old one.
 bool canKeepFileIn(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (::access(folder.c_str(), W_OK) != 0) return false;
-    return ::access(file.c_str(), F_OK) != 0 || ::access(file.c_str(), W_OK) == 0;
+    return !isThere(file) || ::access(file.c_str(), W_OK) == 0;
 }
 
 // Root may write to every folder: without this an installed program run by
@@ -35,8 +40,9 @@ bool installedCopy(const fs::path& programFolder, const InstalledCopy& installed
 }
 
 std::string homeFolder() {
+    // A relative HOME would put the settings below the current folder.
     const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return home;
+    if (home != nullptr && *home == '/') return home;
     const passwd* account = ::getpwuid(::getuid());
     return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
 }
@@ -64,7 +70,11 @@ bool makeFolders(const ConfigFolder& folder) {
     fs::path made = folder.existing;
     for (const fs::path& part : folder.toMake) {
         made /= part;
-        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (::mkdir(made.c_str(), 0700) == 0) {
+            ::chmod(made.c_str(), 0700);  // whatever the umask took away
+        } else if (errno != EEXIST) {
+            return false;
+        }
     }
     struct stat status {};
     return ::stat(made.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -72,7 +82,22 @@ bool makeFolders(const ConfigFolder& folder) {
 
 std::string cannotKeep(const std::string& reason) {
     return "yulemere: the settings cannot be kept (" + reason +
-           "): this run starts from what it can read and saves nothing";
+           "): this run starts from the default settings and saves nothing";
+}
+
+// A file that is there but may not be rewritten: its settings are used.
+SettingsLocation readOnly(const fs::path& file) {
+    return {file.string(), false,
+            "yulemere: the settings cannot be kept (" + file.string() +
+                " cannot be rewritten): this run uses the settings it holds and saves nothing"};
+}
+
+// The file when the run may keep its settings there, or when it is there to
+// be read; nothing otherwise.
+std::optional<SettingsLocation> usable(const fs::path& file) {
+    if (canKeepFileIn(file)) return SettingsLocation{file.string(), true, ""};
+    if (isThere(file)) return readOnly(file);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -82,8 +107,8 @@ SettingsLocation chooseSettingsLocation(const std::string& programFile,
                                         const std::string& fileName,
                                         const InstalledCopy& installed) {
     if (namedFile) {
-        if (canKeepFileIn(*namedFile)) return {*namedFile, ""};
-        return {*namedFile, cannotKeep(*namedFile + " cannot be written")};
+        if (std::optional<SettingsLocation> named = usable(*namedFile)) return *named;
+        return {*namedFile, false, cannotKeep(*namedFile + " cannot be written")};
     }
 
     std::string places;
@@ -91,7 +116,7 @@ SettingsLocation chooseSettingsLocation(const std::string& programFile,
         const fs::path folder = fs::path(programFile).parent_path();
         const fs::path besideProgram = folder / fileName;
         if (!installedCopy(folder, installed)) {
-            if (canKeepFileIn(besideProgram)) return {besideProgram.string(), ""};
+            if (std::optional<SettingsLocation> beside = usable(besideProgram)) return *beside;
             places = folder.string();
         }
     }
@@ -99,12 +124,13 @@ SettingsLocation chooseSettingsLocation(const std::string& programFile,
     if (const std::optional<ConfigFolder> config = configFolder()) {
         const fs::path folder = config->existing / config->toMake;
         const fs::path file = folder / fileName;
-        if (makeFolders(*config) && canKeepFileIn(file)) return {file.string(), ""};
+        if (makeFolders(*config))
+            if (std::optional<SettingsLocation> inConfig = usable(file)) return *inConfig;
         places += (places.empty() ? "" : " and ") + folder.string();
-        return {file.string(), cannotKeep(places + " cannot be written")};
+        return {file.string(), false, cannotKeep(places + " cannot be written")};
     }
     // Not even a home folder: no file is read or written.
-    return {"", cannotKeep("no folder for them is known")};
+    return {"", false, cannotKeep("no folder for them is known")};
 }
 
 }  // namespace launch

@@ -12,8 +12,11 @@ namespace launch {
 struct SettingsLocation {
     // The settings file the program is given.
     std::string file;
-    // One line for stderr when the settings cannot be kept anywhere; the run
-    // goes on and reads what it can.
+    // False when the run may not write it: it is read, if it is there, and
+    // left alone, and no file is made anywhere else.
+    bool writable = true;
+    // One line for stderr when the settings cannot be kept; the run goes on
+    // and reads what it can.
     std::string warning;
 };
 
@@ -32,10 +35,12 @@ inline constexpr const char* kDesktopFileName = "yulmr.INI";
 inline constexpr const char* kScreensaverFileName = "yulmr-screensaver.INI";
 
 // In this order: the file named with --settings; fileName beside the
-// program, when that folder (and the file, if there is one) can be written
-// and the program is not an installed copy; fileName in
-// $XDG_CONFIG_HOME/yulemere (~/.config/yulemere when unset or empty), the
-// folder created when needed. programFile is the program's own canonical
+// program, when it is there or that folder can be written, and the program
+// is not an installed copy; fileName in $XDG_CONFIG_HOME/yulemere
+// (~/.config/yulemere when unset, empty or relative, and a relative HOME
+// counts as unset), the folder created when needed. A file that is there but
+// cannot be rewritten (it, or its folder, may not be written) is the one
+// read, and nothing is written. programFile is the program's own canonical
 // path ("" when unknown).
 SettingsLocation chooseSettingsLocation(const std::string& programFile,
                                         const std::optional<std::string>& namedFile,

@@ -18,6 +18,7 @@
 #include "launch/settings_location.h"
 #include "pc/machine.h"
 #include "settings/help_screen.h"
+#include "settings/ini_file.h"
 
 namespace {
 
@@ -79,5 +80,5 @@ int main(int argc, char** argv) {
             if (row->key[0] != '\0') host.offerCommand(group.name, row->key, row->description);
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
-    app::runProgram(kSettingsFile, options.programArguments);
+    app::runProgram(settings::SettingsFilePath{kSettingsFile}, options.programArguments);
 }

@@ -8,6 +8,7 @@
 
 #include "hosts/headless/snapshot.h"
 #include "pc/bios.h"
+#include "pc/end_signals.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -127,6 +128,10 @@ uint64_t HeadlessHost::millis() {
 void HeadlessHost::delay(uint32_t ms) {
     now_ += ms;
     runTimedEvents();
+}
+
+bool HeadlessHost::quitRequested() const {
+    return pc::endSignalled();
 }
 
 void HeadlessHost::runTimedEvents() {

@@ -31,7 +31,8 @@ class HeadlessHost : public pc::Host {
     uint64_t millis() override;
     void delay(uint32_t ms) override;
     void speaker(uint32_t) override {}
-    bool quitRequested() const override { return false; }
+    // A signal: the run ends in order, as on ESC.
+    bool quitRequested() const override;
 
     uint64_t frame() const { return frame_; }
     uint64_t now() const { return now_; }

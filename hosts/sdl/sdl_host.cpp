@@ -1,7 +1,6 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <signal.h>
 #include <time.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/serial_feed.h"
 #include "hosts/sdl/speaker_sound.h"
+#include "pc/end_signals.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -41,13 +41,6 @@ void sleepUntil(Nanos deadline) {
     timespec when{time_t(deadline / kSecond), long(deadline % kSecond)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, nullptr) == EINTR) {
     }
-}
-
-// SIGINT and SIGTERM end the run in order: the handler only raises a flag
-// that the program sees through quitRequested().
-volatile sig_atomic_t signalled = 0;
-extern "C" void onTerminationSignal(int) {
-    signalled = 1;
 }
 
 }  // namespace
@@ -86,9 +79,6 @@ struct SdlHost::Impl {
     Nanos nextEvents = 0;
     Nanos busySince = 0;
     int busyPolls = 0;
-
-    struct sigaction previousInt {};
-    struct sigaction previousTerm {};
 };
 
 // Without a display the program records only that its graphics mode did not
@@ -179,18 +169,9 @@ void SdlHost::Impl::waitUntil(Nanos deadline) {
     }
 }
 
-SdlHost::SdlHost(SdlOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &impl_->previousInt);
-    sigaction(SIGTERM, &action, &impl_->previousTerm);
-}
+SdlHost::SdlHost(SdlOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
-SdlHost::~SdlHost() {
-    sigaction(SIGINT, &impl_->previousInt, nullptr);
-    sigaction(SIGTERM, &impl_->previousTerm, nullptr);
-}
+SdlHost::~SdlHost() = default;
 
 void SdlHost::attach(pc::Machine& machine) {
     impl_->machine = &machine;
@@ -245,7 +226,7 @@ void SdlHost::speaker(uint32_t hz) {
 
 bool SdlHost::quitRequested() const {
     return (impl_->input && impl_->input->closed()) || impl_->display.windowGone() ||
-           signalled != 0;
+           pc::endSignalled();
 }
 
 const std::string& SdlHost::openError() const {

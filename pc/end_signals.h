@@ -1,0 +1,16 @@
+// The signals that ask a run to end (SIGTERM from a screen saver or a
+// shutdown, SIGINT from the terminal, SIGHUP when the terminal or the
+// session goes away). Caught from the process's first instruction on, they
+// only raise a flag that each host answers through Host::quitRequested(), so
+// that the program ends in order, as on ESC, whatever it is doing.
+#pragma once
+
+namespace pc {
+
+// Installs the handlers; the launch code calls it first thing.
+void catchEndSignals();
+
+// Whether one of the signals has come.
+bool endSignalled();
+
+}  // namespace pc
