@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -41,8 +42,13 @@ bool onX11() {
 }  // namespace
 
 uint32_t ForeignWindow::rootWindow() {
-    if (const char* given = SDL_getenv("XSCREENSAVER_WINDOW"))
+    if (const char* given = SDL_getenv("XSCREENSAVER_WINDOW")) {
         if (std::optional<uint32_t> id = parseWindowId(given)) return *id;
+        std::fprintf(stderr,
+                     "yulemere: XSCREENSAVER_WINDOW is not a window id: '%s': the root window "
+                     "is drawn into instead\n",
+                     given);
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;
     uint32_t id = uint32_t(DefaultRootWindow(display));

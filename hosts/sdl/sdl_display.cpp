@@ -15,6 +15,11 @@ namespace {
 
 constexpr uint32_t GL_RENDERER_NAME = 0x1F01;  // glGetString(GL_RENDERER)
 
+std::string sdlError() {
+    const char* error = SDL_GetError();
+    return error != nullptr && *error != '\0' ? error : "SDL gave no reason";
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
@@ -40,10 +45,8 @@ bool SdlDisplay::open(std::string& why) {
         if (!startVideo(why)) return false;
         videoReady_ = true;
     }
-    if (inForeignWindow() ? !adoptForeignWindow() : !createWindow()) {
-        why = std::string(inForeignWindow() ? "cannot draw into the window given: "
-                                            : "cannot open a window: ") +
-              SDL_GetError();
+    if (inForeignWindow() ? !adoptForeignWindow(why) : !createWindow()) {
+        if (!inForeignWindow()) why = "cannot open a window: " + sdlError();
         return false;
     }
     // The program never shows the mouse pointer; another program's window
@@ -51,6 +54,7 @@ bool SdlDisplay::open(std::string& why) {
     if (!inForeignWindow()) SDL_ShowCursor(SDL_DISABLE);
     visibility_.watch(window_);
     displayChanged();
+    watchXConnection(window_);
     shownLines_ = -1;
     redrawAll_ = true;
     return true;
@@ -112,14 +116,19 @@ bool SdlDisplay::useSharedImage() {
 
 // As a screen-saver hack: the picture is drawn into the window surface, so
 // that nothing is made again for OpenGL and the window stays as it was given.
-bool SdlDisplay::adoptForeignWindow() {
+bool SdlDisplay::adoptForeignWindow(std::string& why) {
     uint32_t id =
         pictureWindow_ == PictureWindow::Root ? ForeignWindow::rootWindow() : givenWindow_;
     window_ = foreign_.adopt(id);
     if (window_ && (useSharedImage() || SDL_GetWindowSurface(window_))) return true;
+    // A window destroyed before it was taken (or never there) leaves SDL
+    // nothing to say: the window's id says what failed.
+    char idText[16];
+    std::snprintf(idText, sizeof idText, "%#x", unsigned(id));
+    why = std::string("cannot draw into the window given: ") +
+          (window_ ? sdlError() : "no X window " + std::string(idText));
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    std::fprintf(stderr, "yulemere: no X window %#x to draw into\n", unsigned(id));
     return false;
 }
 

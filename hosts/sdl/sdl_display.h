@@ -16,6 +16,7 @@
 #include "hosts/sdl/picture_scaler.h"
 #include "hosts/sdl/sdl_options.h"
 #include "hosts/sdl/update_areas.h"
+#include "hosts/sdl/x_connection.h"
 #include "hosts/sdl/x_shm_image.h"
 #include "hosts/sdl/x_visibility.h"
 #include "pc/shown_picture.h"
@@ -80,12 +81,12 @@ class SdlDisplay {
         // stale: the whole picture again.
         exposed_ = exposed_ || (wasCovered && !visibility_.covered());
     }
-    // Another program's window went away under the picture.
-    bool windowGone() const { return inForeignWindow() && foreign_.gone(); }
+    // Another program's window, or the X server, went away under the picture.
+    bool windowGone() const { return (inForeignWindow() && foreign_.gone()) || xConnectionLost(); }
 
   private:
     bool createWindow();
-    bool adoptForeignWindow();
+    bool adoptForeignWindow(std::string& why);
     void setIcon();
     bool tryGpuRenderer();
     void setFullscreen(bool on);
