@@ -296,15 +296,59 @@ TEST_F(SdlHostTest, FullScreenByDefault) {
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
 }
 
+// Each signal, in a window of the program's own and as a hack in another
+// program's window: the run ends in order, its switches saved.
 TEST_F(SdlHostTest, TerminationSignalsEndTheRunInOrder) {
-    for (int number : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(strsignal(number));
-        start({"--window", "-T0"});
-        ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
-        program_->signal(number);
-        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
-        EXPECT_EQ(dir_.settingsKeys()["running"], "n");
+    for (const bool asHack : {false, true}) {
+        for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(strsignal(number)) + (asHack ? " as a hack" : ""));
+            std::filesystem::remove(dir_.settingsFile());
+            std::filesystem::remove(screensaverFile());
+            auto keys = [&] { return asHack ? screensaverKeys() : dir_.settingsKeys(); };
+            if (asHack) {
+                const std::string target = otherProgramsWindow(200, 150);
+                ASSERT_FALSE(target.empty()) << "no window of another program";
+                start({"--root", "-F17"}, {"XSCREENSAVER_WINDOW=" + target});
+                auto deadline = Clock::now() + 20s;
+                while (Clock::now() < deadline && keys()["running"] != "y")
+                    std::this_thread::sleep_for(50ms);
+            } else {
+                start({"--window", "-T0", "-F17"});
+                ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
+            }
+            program_->signal(number);
+            EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+            EXPECT_EQ(keys()["running"], "n");
+            EXPECT_EQ(keys()["frame_rate"], "17") << "the switches were not saved";
+            otherWindow_.reset();
+        }
     }
+}
+
+// The X server goes away under the run (killed, the session ended): the
+// run ends in order, as when its window goes away.
+TEST_F(SdlHostTest, TheXServerGoingAwayEndsTheRunInOrder) {
+    start({"--window", "-T0", "-F17"});
+    ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
+    x_.reset();
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    std::map<std::string, std::string> keys = dir_.settingsKeys();
+    EXPECT_EQ(keys["running"], "n");
+    EXPECT_EQ(keys["frame_rate"], "17") << "the switches were not saved";
+}
+
+// XScreenSaver names the window in hexadecimal or decimal; anything else is
+// said, and the root window taken.
+TEST_F(SdlHostTest, AsAHackAWindowVariableThatIsNoIdIsSaid) {
+    start({"--root", "-F17"}, {"XSCREENSAVER_WINDOW=window-7"});
+    auto deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline && screensaverKeys()["running"] != "y")
+        std::this_thread::sleep_for(50ms);
+    program_->signal(SIGTERM);
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    EXPECT_EQ(errors(),
+              "yulemere: XSCREENSAVER_WINDOW is not a window id: 'window-7': the root window is "
+              "drawn into instead\n");
 }
 
 // As a screen blanker (-M): once the first frames are past, moving the
@@ -600,7 +644,9 @@ TEST_F(SdlHostTest, AsAHackTheDialogsSettingsComeFromTheCommandLineAlone) {
 TEST_F(SdlHostTest, AsAHackAWindowIdThatNamesNothingTakesTheFatalPath) {
     start({"--window-id=0x7fffff0"});
     EXPECT_EQ(program_->wait(20s), 1);
-    EXPECT_NE(errors().find("Could not start BGI graphics mode."), std::string::npos) << errors();
+    EXPECT_EQ(errors(),
+              "yulemere: cannot draw into the window given: no X window 0x7fffff0\n"
+              "yulemere: Could not start BGI graphics mode.\n");
     EXPECT_EQ(screensaverKeys()["running"], "n");
 }
 
