@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -118,11 +119,20 @@ std::vector<std::string> shortRun(std::vector<std::string> more) {
 // yet renamed.
 
 pid_t spawnWith(const fs::path& program, const std::vector<std::string>& args,
-                const std::vector<std::string>& env, const fs::path& errFile) {
+                const std::vector<std::string>& env, const fs::path& errFile,
+                const std::vector<std::string>& unset = {}) {
     std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return test_support::startProcess(program, argv, test_support::environmentWith(env),
+    return test_support::startProcess(program, argv, test_support::environmentWith(env, unset),
                                       program.parent_path(), "/dev/null", errFile);
+}
+
+// AddressSanitizer's options of the test, and that a library is preloaded
+// ahead of its runtime.
+std::string sanitizerOptionsWithPreload() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(options ? options : "") +
+           (options && *options ? ":" : "") + "verify_asan_link_order=0";
 }
 
 TEST(StalledRun, DelaysAnotherBySecondsAtMostAndIsNeverUndone) {
@@ -130,15 +140,14 @@ TEST(StalledRun, DelaysAnotherBySecondsAtMostAndIsNeverUndone) {
     dir.writeSettings(settingsWith({}));
 
     // Its first rename marks it running, the second is its save of frame_rate.
-    const pid_t stalled =
-        spawnWith(dir.program(), shortRun({"-F11"}),
-                  {"LD_PRELOAD=" + std::string(YULEMERE_STOP_IN_RENAME),
-                   "YULEMERE_STOP_AT_RENAME=2", "ASAN_OPTIONS=verify_asan_link_order=0"},
-                  dir.path() / "stalled.err");
+    const pid_t stalled = spawnWith(dir.program(), shortRun({"-F11"}),
+                                    {"LD_PRELOAD=" + std::string(YULEMERE_STOP_IN_RENAME),
+                                     "YULEMERE_STOP_AT_RENAME=2", sanitizerOptionsWithPreload()},
+                                    dir.path() / "stalled.err", {"ASAN_OPTIONS"});
     ASSERT_GT(stalled, 0);
     int status = 0;
     ASSERT_EQ(waitpid(stalled, &status, WUNTRACED), stalled);
-    ASSERT_TRUE(WIFSTOPPED(status));
+    ASSERT_TRUE(WIFSTOPPED(status)) << readFile(dir.path() / "stalled.err").value_or("");
     const std::string whileStalled = dir.settingsText();
 
     // Five keys to change: no more than one wait for the lock in all.
