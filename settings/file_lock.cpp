@@ -73,7 +73,7 @@ bool FileLock::acquire() {
         return false;
     }
     fd_ = fd;
-    failure_ = Failure::None;
+    failure_ = Failure::NoFailure;
     return true;
 }
 

@@ -17,7 +17,7 @@ class FileLock {
 
     // Why the lock is not held.
     enum class Failure {
-        None,
+        NoFailure,
         Unusable,  // no regular lock file can be opened or made at the path
         Busy,      // another run kept it past the wait: this run gave up for good
     };
@@ -57,7 +57,7 @@ class FileLock {
     int fd_ = -1;  // open while the lock is held
     int holders_ = 0;
     long waitedMilliseconds_ = 0;  // over the whole run
-    Failure failure_ = Failure::None;
+    Failure failure_ = Failure::NoFailure;
 };
 
 }  // namespace settings
