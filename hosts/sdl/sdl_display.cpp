@@ -26,6 +26,7 @@ SdlDisplay::~SdlDisplay() {
     image_.close();
     if (staging_) SDL_FreeSurface(staging_);
     if (texture_) SDL_DestroyTexture(texture_);
+    if (fpsTexture_) SDL_DestroyTexture(fpsTexture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -202,6 +203,11 @@ void SdlDisplay::present(pc::Vga& vga) {
     if (!window_ || !visible_ || visibility_.covered()) return;
     const pc::PageChanges& changes = picture_.update(vga);
     if (picture_.lines() != shownLines_) redrawAll_ = true;
+    if (fps_) {
+        if (redrawAll_ || changes.any()) fps_->frameShown(FpsOverlay::Clock::now());
+        // Once a second: the whole picture again, with the new box over it.
+        if (fps_->textChanged()) redrawAll_ = true;
+    }
     if (renderer_)
         presentToRenderer(changes);
     else if (useImage_)
@@ -253,6 +259,7 @@ void SdlDisplay::presentToImage(const pc::PageChanges& changes) {
     }
     image_.waitForLastSend();
     scaleInto(changes, image_.pixels(), image_.pitch(), height);
+    drawFps(image_.pixels(), image_.pitch());
     if (redrawAll_ || exposed_)
         image_.sendAll();
     else
@@ -285,6 +292,7 @@ void SdlDisplay::presentToSurface(const pc::PageChanges& changes) {
     }
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     scaleInto(changes, static_cast<uint32_t*>(target->pixels), target->pitch / 4, target->h);
+    drawFps(static_cast<uint32_t*>(target->pixels), target->pitch / 4);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     rects_.clear();
@@ -344,10 +352,40 @@ void SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
         PictureRect picture = pictureRect(width, windowHeight);
         SDL_Rect area{picture.x, picture.y, picture.width, picture.height};
         SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+        renderFps();
     }
     SDL_RenderPresent(renderer_);
     redrawAll_ = false;
     exposed_ = false;
+}
+
+// Over the picture just scaled, so that its changes never cover the box.
+void SdlDisplay::drawFps(uint32_t* pixels, int pitch) {
+    if (fps_) fps_->drawInto(pixels, pitch, scaler_.picture());
+}
+
+void SdlDisplay::renderFps() {
+    if (!fps_) return;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const PictureRect picture = pictureRect(width, height);
+    const PictureRect box = fps_->box(picture);
+    if (box.width == 0 || box.height == 0) return;
+    const std::vector<uint32_t>& pixels = fps_->boxPixels(picture);
+    if (!fpsTexture_ || fpsTextureWidth_ != fps_->boxWidth() ||
+        fpsTextureHeight_ != fps_->boxHeight()) {
+        if (fpsTexture_) SDL_DestroyTexture(fpsTexture_);
+        fpsTextureWidth_ = fps_->boxWidth();
+        fpsTextureHeight_ = fps_->boxHeight();
+        fpsTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              fpsTextureWidth_, fpsTextureHeight_);
+        if (!fpsTexture_) return;
+    }
+    SDL_UpdateTexture(fpsTexture_, nullptr, pixels.data(), fpsTextureWidth_ * 4);
+    const SDL_Rect source{0, 0, box.width, box.height};
+    const SDL_Rect target{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer_, fpsTexture_, &source, &target);
 }
 
 }  // namespace hosts

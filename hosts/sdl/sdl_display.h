@@ -3,16 +3,19 @@
 // changed, sent as a short list of rectangles) or, where a graphics
 // processor exists, by a renderer from a streaming texture that takes only
 // the changed lines. Full screen on the desktop or in a window. A hidden,
-// minimised or wholly covered window is sent nothing.
+// minimised or wholly covered window is sent nothing. With --fps the frame
+// rate's box (fps_overlay.h) is drawn over the picture as it is sent.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hosts/sdl/foreign_window.h"
+#include "hosts/sdl/fps_overlay.h"
 #include "hosts/sdl/picture_scaler.h"
 #include "hosts/sdl/sdl_options.h"
 #include "hosts/sdl/update_areas.h"
@@ -34,7 +37,9 @@ class SdlDisplay {
           pictureWindow_(options.pictureWindow),
           givenWindow_(options.givenWindow),
           requestedDisplay_(options.display),
-          vsync_(!options.retraceHz) {}
+          vsync_(!options.retraceHz) {
+        if (options.fps) fps_.emplace();
+    }
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -46,6 +51,10 @@ class SdlDisplay {
 
     // Shows the VGA's shown page (black in text mode).
     void present(pc::Vga& vga);
+    // The program flipped a page (counted with --fps).
+    void pageFlipped() {
+        if (fps_) fps_->programFrame(FpsOverlay::Clock::now());
+    }
 
     // How often the display the window is on shows a new picture: as it
     // reports, else the VGA's own 70 Hz.
@@ -96,6 +105,8 @@ class SdlDisplay {
     void presentToImage(const pc::PageChanges& changes);
     void presentToSurface(const pc::PageChanges& changes);
     void presentToRenderer(const pc::PageChanges& changes);
+    void drawFps(uint32_t* pixels, int pitch);
+    void renderFps();
 
     bool startFullscreen_;
     PictureWindow pictureWindow_;
@@ -125,6 +136,9 @@ class SdlDisplay {
     bool redrawAll_ = true;           // window new, resized or switched
     bool exposed_ = false;            // the window needs its picture again
     bool visible_ = true;
+    std::optional<FpsOverlay> fps_;      // --fps
+    SDL_Texture* fpsTexture_ = nullptr;  // the box, with a renderer
+    int fpsTextureWidth_ = 0, fpsTextureHeight_ = 0;
 };
 
 }  // namespace hosts

@@ -194,6 +194,7 @@ void SdlHost::closeDisplay() {
 void SdlHost::pageFlipped() {
     Impl& host = *impl_;
     if (host.heldUntil > monotonicNow()) sleepUntil(host.heldUntil);
+    host.display.pageFlipped();
     host.present();
     const Nanos now = monotonicNow();
     host.lastFlip = now;

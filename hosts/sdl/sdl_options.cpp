@@ -51,6 +51,11 @@ Read readWindowId(std::string_view value, SdlOptions& options) {
     return std::nullopt;
 }
 
+Read readFps(std::string_view, SdlOptions& options) {
+    options.fps = true;
+    return std::nullopt;
+}
+
 constexpr cli::Option<SdlOptions> kOptions[] = {
     {"window", ValueKind::NoValue,
      "  --window          start in a window instead of full screen (Alt+Enter switches)\n",
@@ -64,6 +69,8 @@ constexpr cli::Option<SdlOptions> kOptions[] = {
      readCom},
     {"display", ValueKind::Attached,
      "  --display=N       the window or full screen on monitor N (0 the first)\n", readDisplay},
+    {"fps", ValueKind::NoValue,
+     "  --fps             show the frames per second in the picture's top-left corner\n", readFps},
     {"root", ValueKind::NoValue,
      "  --root            as a screen-saver hack: draw into $XSCREENSAVER_WINDOW, else\n"
      "                    into the root window (no title screen)\n",

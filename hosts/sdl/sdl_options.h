@@ -34,6 +34,7 @@ struct SdlOptions {
     PictureWindow pictureWindow = PictureWindow::Own;
     uint32_t givenWindow = 0;  // --window-id=ID, with PictureWindow::Given
     int display = 0;           // --display=N: the monitor, 0 the first
+    bool fps = false;          // --fps: the frame rate shown over the picture
 
     bool inForeignWindow() const { return pictureWindow != PictureWindow::Own; }
 };

@@ -289,6 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedRun{{"--bogus"}, "yulemere: --bogus: unknown option\n"},
                     RefusedRun{{"-T0", "--headless", "--frames=soon"}, "--frames"},
                     RefusedRun{{"--frames=1"}, "add --headless"},
+                    RefusedRun{{"--headless", "--fps"},
+                               "--fps: an option of the window, not of --headless"},
                     RefusedRun{{"--date=2025-02-30"}, "--date"},
                     RefusedRun{{"--date=2023-02-29"},
                                "--date: no such day, that month has 28 days: '2023-02-29'"}));

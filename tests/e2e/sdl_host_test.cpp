@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/sdl/fps_overlay.h"
 #include "hosts/sdl/window_icon.h"
 #include "support/files.h"
 #include "support/png_reader.h"
@@ -175,6 +176,25 @@ bool shows(const Screenshot& shot, uint32_t colour) {
 }
 bool lit(const Screenshot& shot) {
     return std::any_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return p != 0; });
+}
+
+// Where the --fps box's colours stand in a picture: their bounds, and how
+// many pixels have the text's colour.
+struct FpsPixels {
+    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    size_t text = 0;
+};
+FpsPixels fpsPixels(const std::vector<uint32_t>& pixels, int width) {
+    FpsPixels found;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t pixel = pixels[i] & 0xFFFFFF;
+        if (pixel != hosts::FpsOverlay::kText && pixel != hosts::FpsOverlay::kBox) continue;
+        const int x = int(i % size_t(width)), y = int(i / size_t(width));
+        found.left = std::min(found.left, x), found.right = std::max(found.right, x);
+        found.top = std::min(found.top, y), found.bottom = std::max(found.bottom, y);
+        if (pixel == hosts::FpsOverlay::kText) ++found.text;
+    }
+    return found;
 }
 
 TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
@@ -1037,6 +1057,84 @@ INSTANTIATE_TEST_SUITE_P(Pace, SdlPaceTest,
 // No X server to be had: the graphics mode cannot be opened and the run
 // takes its fatal path, after one line that says why and what to do. Needs
 // no Xvfb.
+// --fps: the rate in a small box at the picture's top-left corner, drawn by
+// the host over the picture in each way of showing it, and never into the
+// program's pages: the headless host's snapshots of the same scene hold none
+// of its colours.
+TEST_P(SdlPictureTest, TheFrameRateStandsInThePicturesCorner) {
+    const std::vector<std::string> scene = {"-T0", "--seed=7", "--date=2025-12-24"};
+    std::vector<std::string> args = {"--window", "--fps"};
+    args.insert(args.end(), scene.begin(), scene.end());
+    std::vector<std::string> environment = GetParam().environment;
+    if (GetParam().overTcp) environment.push_back("DISPLAY=" + x_->tcpDisplay());
+    start(args, environment);
+    std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    ASSERT_EQ(geometry(window), "1280x960");
+
+    std::optional<Screenshot> shot;
+    FpsPixels box;
+    auto deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline && program_->running()) {
+        shot = screenshot(window);
+        if (shot && (box = fpsPixels(shot->pixels, shot->width)).text > 20) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(shot);
+    EXPECT_GT(box.text, 20u) << "no frame rate in the window";
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_LT(box.right, 1280 / 4) << "a small box, in the corner";
+    EXPECT_LT(box.bottom, 960 / 10);
+    EXPECT_TRUE(shows(*shot, kTrunk)) << "the picture around it";
+    program_->signal(SIGTERM);
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    EXPECT_EQ(errors(), "");
+
+    test_support::ProgramDir headless;
+    std::vector<std::string> headlessArgs = {"--headless", "--snapshot=60:shot.png", "--frames=61"};
+    headlessArgs.insert(headlessArgs.end(), scene.begin(), scene.end());
+    ASSERT_EQ(headless.run(headlessArgs).exitStatus, 0);
+    test_support::RgbImage page;
+    std::string error;
+    ASSERT_TRUE(test_support::readPng((headless.path() / "shot.png").string(), page, error))
+        << error;
+    std::vector<uint32_t> pagePixels;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) pagePixels.push_back(page.pixel(x, y));
+    EXPECT_EQ(fpsPixels(pagePixels, page.width).right, -1) << "the box is in the program's page";
+}
+
+// Full screen and as a screen-saver hack, the box stands at the corner of
+// the letterboxed picture, 32 lines down on a 1280 x 1024 screen.
+TEST_F(SdlHostTest, TheFrameRateShowsFullScreenAndAsAHack) {
+    for (const char* mode : {"full screen", "--root"}) {
+        SCOPED_TRACE(mode);
+        const bool hack = std::string(mode) == "--root";
+        std::vector<std::string> args = {"--fps", "-T0", "--seed=7"};
+        if (hack) args.push_back("--root");
+        start(args);
+        const std::string target = hack ? "root" : findWindow();
+        ASSERT_FALSE(target.empty()) << "no window; stderr: " << errors();
+        std::optional<Screenshot> shot;
+        FpsPixels box;
+        auto deadline = Clock::now() + 20s;
+        while (Clock::now() < deadline && program_->running()) {
+            shot = screenshot(target);
+            if (shot && (box = fpsPixels(shot->pixels, shot->width)).text > 20) break;
+            std::this_thread::sleep_for(200ms);
+        }
+        ASSERT_TRUE(shot);
+        EXPECT_GT(box.text, 20u) << "no frame rate on the screen";
+        EXPECT_EQ(box.left, 0);
+        EXPECT_EQ(box.top, 32);
+        EXPECT_LT(box.right, 1280 / 4);
+        EXPECT_LT(box.bottom, 32 + 960 / 10);
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    }
+}
+
 TEST(SdlHostWithoutDisplay, GraphicsFailsToStart) {
     // A display number nothing listens on (far above those servers pick).
     int unused = 7000;
