@@ -19,7 +19,8 @@
 
 namespace {
 
-// Budget: a quarter of the whole-page present step it replaced (171 us).
+// Budgets: frame after frame, a quarter of the whole-page present step it
+// replaced (171 us); after the idle of a window's run, 100 us.
 // state.range(0): milliseconds idle before each frame.
 void BM_PresentFrame(benchmark::State& state) {
     const auto idle = std::chrono::milliseconds(state.range(0));
@@ -54,7 +55,8 @@ void BM_PresentFrame(benchmark::State& state) {
     state.counters["rectangles"] = rectangles / frames;
 }
 BENCHMARK(BM_PresentFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
-// A frame of the window's run takes 14 ms, of which 8 ms are the frame delay.
+// A frame of the window's run at 60 Hz sleeps 8 ms of frame delay and the
+// rest of its retrace period, once.
 BENCHMARK(BM_PresentFrame)->Arg(8)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
