@@ -149,6 +149,12 @@ bool SdlDisplay::tryGpuRenderer() {
         SDL_GetRendererInfo(renderer_, &info);
         gpu = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // SDL's software renderer has no vsync: SDL would stand in for one
+        // in whole milliseconds (62.5 Hz for 60). The host's clock paces it.
+        if (vsyncOn_ && std::strcmp(info.name, "software") == 0) {
+            SDL_RenderSetVSync(renderer_, 0);
+            vsyncOn_ = false;
+        }
         if (gpu && !forced && std::strncmp(info.name, "opengl", 6) == 0) {
             using GetString = const unsigned char* (*)(uint32_t);
             auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -199,8 +205,8 @@ PictureRect SdlDisplay::pictureInWindow() const {
 // A window that nobody sees takes nothing: what the program draws meanwhile
 // is taken in when it is seen again, and the expose that then comes sends
 // the whole picture.
-void SdlDisplay::present(pc::Vga& vga) {
-    if (!window_ || !visible_ || visibility_.covered()) return;
+bool SdlDisplay::present(pc::Vga& vga) {
+    if (!window_ || !visible_ || visibility_.covered()) return false;
     const pc::PageChanges& changes = picture_.update(vga);
     if (picture_.lines() != shownLines_) redrawAll_ = true;
     if (fps_) {
@@ -208,13 +214,15 @@ void SdlDisplay::present(pc::Vga& vga) {
         // Once a second: the whole picture again, with the new box over it.
         if (fps_->textChanged()) redrawAll_ = true;
     }
+    bool waited = false;
     if (renderer_)
-        presentToRenderer(changes);
+        waited = presentToRenderer(changes) && vsyncOn_;
     else if (useImage_)
         presentToImage(changes);
     else
         presentToSurface(changes);
     shownLines_ = picture_.lines();
+    return waited;
 }
 
 // Whether anything is to be drawn into a window of that size: the changes,
@@ -312,8 +320,8 @@ void SdlDisplay::presentToSurface(const pc::PageChanges& changes) {
     exposed_ = false;
 }
 
-void SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
-    if (!changes.any() && !redrawAll_ && !exposed_) return;
+bool SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
+    if (!changes.any() && !redrawAll_ && !exposed_) return false;
     const int lines = picture_.lines();
     if (lines > 0 && (!texture_ || textureHeight_ != lines)) {
         if (texture_) SDL_DestroyTexture(texture_);
@@ -357,6 +365,7 @@ void SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
     SDL_RenderPresent(renderer_);
     redrawAll_ = false;
     exposed_ = false;
+    return true;
 }
 
 // Over the picture just scaled, so that its changes never cover the box.

@@ -49,8 +49,9 @@ class SdlDisplay {
     bool open(std::string& why);
     bool isOpen() const { return window_ != nullptr; }
 
-    // Shows the VGA's shown page (black in text mode).
-    void present(pc::Vga& vga);
+    // Shows the VGA's shown page (black in text mode). True when that
+    // waited for the display's next refresh (a renderer's vsync).
+    bool present(pc::Vga& vga);
     // The program flipped a page (counted with --fps).
     void pageFlipped() {
         if (fps_) fps_->programFrame(FpsOverlay::Clock::now());
@@ -61,8 +62,6 @@ class SdlDisplay {
     int refreshHz() const { return refreshHz_; }
     // The window moved to another display.
     void displayChanged();
-    // A renderer's present waits for the display's next refresh (vsync).
-    bool presentWaitsForRetrace() const { return vsyncOn_; }
 
     // Another program's window is never made full screen.
     void toggleFullscreen() {
@@ -104,7 +103,7 @@ class SdlDisplay {
     void scaleInto(const pc::PageChanges& changes, uint32_t* pixels, int pitch, int height);
     void presentToImage(const pc::PageChanges& changes);
     void presentToSurface(const pc::PageChanges& changes);
-    void presentToRenderer(const pc::PageChanges& changes);
+    bool presentToRenderer(const pc::PageChanges& changes);  // true when presented
     void drawFps(uint32_t* pixels, int pitch);
     void renderFps();
 

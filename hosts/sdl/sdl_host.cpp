@@ -50,11 +50,11 @@ struct SdlHost::Impl {
         : options(std::move(o)), serial(options.connections), display(options) {}
 
     bool open();
-    void present();
+    bool present();
     void takeEvents();
     void refreshOrTakeEvents(Nanos now);
     Nanos refreshAt() const;
-    Nanos retracePeriod() const;
+    Nanos retracePeriod(bool presentWaited) const;
     Nanos heldAt(Nanos now) const { return std::max(now, heldUntil); }
     void poll();
     void throttleBusyWait();
@@ -96,12 +96,14 @@ bool SdlHost::Impl::open() {
     return true;
 }
 
-void SdlHost::Impl::present() {
+// True when the present waited for the display's refresh (vsync).
+bool SdlHost::Impl::present() {
     // A window gone under the picture takes nothing more until the run ends.
-    if (!display.isOpen() || display.windowGone() || !machine) return;
+    if (!display.isOpen() || display.windowGone() || !machine) return false;
     takeEvents();
-    display.present(machine->vga);
+    const bool waited = display.present(machine->vga);
     nextRefresh = monotonicNow() + kSecond / display.refreshHz();
+    return waited;
 }
 
 // Window events and serial bytes that came in since the last look.
@@ -128,11 +130,11 @@ void SdlHost::Impl::refreshOrTakeEvents(Nanos now) {
 }
 
 // Between two retraces: --retrace=HZ, else the display's own rate. None
-// when a renderer's present waits for the display itself (vsync).
-Nanos SdlHost::Impl::retracePeriod() const {
+// when the present itself waited for the display (vsync); a present that
+// did not (a covered window, nothing changed) leaves the pace to the clock.
+Nanos SdlHost::Impl::retracePeriod(bool presentWaited) const {
     if (options.retraceHz) return *options.retraceHz > 0 ? kSecond / *options.retraceHz : 0;
-    if (display.presentWaitsForRetrace()) return 0;
-    return kSecond / display.refreshHz();
+    return presentWaited ? 0 : kSecond / display.refreshHz();
 }
 
 // A poll of the keyboard, the mouse, a port or the clock.
@@ -195,11 +197,12 @@ void SdlHost::pageFlipped() {
     Impl& host = *impl_;
     if (host.heldUntil > monotonicNow()) sleepUntil(host.heldUntil);
     host.display.pageFlipped();
-    host.present();
-    const Nanos now = monotonicNow();
-    host.lastFlip = now;
-    const Nanos period = host.retracePeriod();
-    host.heldUntil = period > 0 ? host.start + ((now - host.start) / period + 1) * period : 0;
+    // The retrace after the flip, however long the present takes.
+    const Nanos flipped = monotonicNow();
+    host.lastFlip = flipped;
+    const bool presentWaited = host.present();
+    const Nanos period = host.retracePeriod(presentWaited);
+    host.heldUntil = period > 0 ? host.start + ((flipped - host.start) / period + 1) * period : 0;
     host.busyPolls = 0;
 }
 

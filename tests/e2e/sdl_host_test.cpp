@@ -979,6 +979,7 @@ struct Pace {
     std::string name;
     std::vector<std::string> arguments;
     double hz;
+    std::vector<std::string> environment = {};
 };
 void PrintTo(const Pace& pace, std::ostream* out) {
     *out << pace.name;
@@ -1009,7 +1010,7 @@ TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
     const Pace& pace = GetParam();
     std::vector<std::string> args = {"--window", "-T0"};
     args.insert(args.end(), pace.arguments.begin(), pace.arguments.end());
-    start(args);
+    start(args, pace.environment);
     const std::string window = findWindow();
     ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
     std::this_thread::sleep_for(2s);  // settled: the window up, the program running
@@ -1047,12 +1048,14 @@ TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pace, SdlPaceTest,
-                         testing::Values(Pace{"TheDisplays", {}, 60},
-                                         Pace{"AskedFor", {"--retrace=70"}, 70}),
-                         [](const testing::TestParamInfo<Pace>& param) {
-                             return param.param.name;
-                         });
+// Through a renderer's streaming texture too (SDL's software renderer
+// stands for a graphics processor here; it has no vsync of its own).
+INSTANTIATE_TEST_SUITE_P(
+    Pace, SdlPaceTest,
+    testing::Values(
+        Pace{"TheDisplays", {}, 60}, Pace{"AskedFor", {"--retrace=70"}, 70},
+        Pace{"Renderer", {}, 60, {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=1"}}),
+    [](const testing::TestParamInfo<Pace>& param) { return param.param.name; });
 
 // No X server to be had: the graphics mode cannot be opened and the run
 // takes its fatal path, after one line that says why and what to do. Needs
