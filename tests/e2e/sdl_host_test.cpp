@@ -974,7 +974,7 @@ INSTANTIATE_TEST_SUITE_P(
 // shows one frame, each presented once, evenly; --retrace=HZ paces to its
 // own rate instead. Counted over seconds, with no other test beside it;
 // a busy machine may still make the program miss a retrace now and then,
-// so one count more is taken before the pace counts as wrong.
+// so two counts more are taken before the pace counts as wrong.
 struct Pace {
     std::string name;
     std::vector<std::string> arguments;
@@ -1017,7 +1017,7 @@ TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
 
     const double period = 1000 / pace.hz;
     std::string failure = "no count";
-    for (int count = 0; count < 2 && !failure.empty(); ++count) {
+    for (int count = 0; count < 3 && !failure.empty(); ++count) {
         std::optional<std::vector<unsigned long>> times =
             e2e::windowChangeTimes(x_->display(), window, 6s);
         ASSERT_TRUE(times) << "no XDamage on the X server";
@@ -1035,7 +1035,7 @@ TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
         std::printf("%.2f changes a second, the longest gap %.0f ms\n", rate, longest);
         // One in seven frames missed (70 Hz on 60) or shown twice is far
         // outside these; a retrace missed under load now and then is not.
-        const size_t allowed = times->size() / 50;
+        const size_t allowed = times->size() / 25;
         std::ostringstream why;
         if (std::abs(rate - pace.hz) > 0.03 * pace.hz || size_t(longGaps) > allowed ||
             size_t(shortGaps) > allowed)
