@@ -10,7 +10,6 @@ set(YULEMERE_SITE ${CMAKE_BINARY_DIR}/site)
 set(page_library ${CMAKE_SOURCE_DIR}/hosts/web/page_library.js)
 add_executable(yulemere launch/web_main.cpp)
 target_link_libraries(yulemere PRIVATE launch)
-target_compile_definitions(yulemere PRIVATE YULEMERE_VERSION="${PROJECT_VERSION}")
 # The program's waits sleep through Asyncify, so that the browser runs
 # between them; the page's file system is in memory, kept by the host.
 target_link_options(yulemere PRIVATE

@@ -1,6 +1,9 @@
 #include "launch/common_options.h"
 
+#include "app/scene_startup.h"
 #include "cli/option_parsing.h"
+#include "settings/program_title.h"
+#include "settings/title_screen.h"
 
 namespace launch {
 
@@ -104,5 +107,13 @@ constexpr cli::Option<HostOptions> kOptions[] = {
 }  // namespace
 
 constexpr cli::OptionTable<HostOptions> kCommonOptions = kOptions;
+
+// The same name, version and ownership as the title screen shows.
+std::string versionText() {
+    using settings::TitleScreen;
+    return std::string("yulemere " YULEMERE_VERSION ", the Linux port of ") +
+           settings::kProgramTitle + "\n" + app::ownershipLine() + "\n" +
+           TitleScreen::kSecondOwnershipLine + "; there is NO WARRANTY.\n";
+}
 
 }  // namespace launch

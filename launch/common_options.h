@@ -3,11 +3,16 @@
 // --headless and --settings.
 #pragma once
 
+#include <string>
+
 #include "cli/option_parsing.h"
 #include "launch/host_options.h"
 
 namespace launch {
 
 extern const cli::OptionTable<HostOptions> kCommonOptions;
+
+// What --version prints, the same in the web build.
+std::string versionText();
 
 }  // namespace launch

@@ -2,11 +2,8 @@
 
 #include <string_view>
 
-#include "app/scene_startup.h"
 #include "cli/option_parsing.h"
 #include "launch/common_options.h"
-#include "settings/program_title.h"
-#include "settings/title_screen.h"
 
 namespace launch {
 
@@ -116,12 +113,4 @@ std::string usageText() {
            cli::usageLines(hosts::kSdlOptions) + "\nHeadless options (with --headless):\n" +
            cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage;
 }
-// The same name, version and ownership as the title screen shows.
-std::string versionText() {
-    using settings::TitleScreen;
-    return std::string("yulemere " YULEMERE_VERSION ", the Linux port of ") +
-           settings::kProgramTitle + "\n" + app::ownershipLine() + "\n" +
-           TitleScreen::kSecondOwnershipLine + "; there is NO WARRANTY.\n";
-}
-
 }  // namespace launch

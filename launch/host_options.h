@@ -39,7 +39,5 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
 
 // What --help prints.
 std::string usageText();
-// What --version prints.
-std::string versionText();
 
 }  // namespace launch

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "launch/common_options.h"
 #include "launch/host_options.h"
 #include "launch/ignored_arguments.h"
 #include "launch/machine_setup.h"

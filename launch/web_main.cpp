@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help || options.version) {
-        std::fputs(options.help ? kUsage : "yulemere " YULEMERE_VERSION "\n", stdout);
+        std::fputs(options.help ? kUsage : launch::versionText().c_str(), stdout);
         return 0;
     }
 

@@ -15,11 +15,6 @@ namespace {
 
 constexpr uint32_t GL_RENDERER_NAME = 0x1F01;  // glGetString(GL_RENDERER)
 
-std::string sdlError() {
-    const char* error = SDL_GetError();
-    return error != nullptr && *error != '\0' ? error : "SDL gave no reason";
-}
-
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
@@ -47,7 +42,7 @@ bool SdlDisplay::open(std::string& why) {
         videoReady_ = true;
     }
     if (inForeignWindow() ? !adoptForeignWindow(why) : !createWindow()) {
-        if (!inForeignWindow()) why = "cannot open a window: " + sdlError();
+        if (!inForeignWindow()) why = "cannot open a window: " + sdlFailure();
         return false;
     }
     // The program never shows the mouse pointer; another program's window
@@ -127,7 +122,7 @@ bool SdlDisplay::adoptForeignWindow(std::string& why) {
     char idText[16];
     std::snprintf(idText, sizeof idText, "%#x", unsigned(id));
     why = std::string("cannot draw into the window given: ") +
-          (window_ ? sdlError() : "no X window " + std::string(idText));
+          (window_ ? sdlFailure() : "no X window " + std::string(idText));
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;

@@ -21,6 +21,15 @@ bool anyFile(const char* pattern) {
 
 }  // namespace
 
+std::string sdlFailure() {
+    const char* reason = SDL_GetError();
+    if (reason != nullptr && *reason != '\0') return reason;
+    return renderNodePresent()
+               ? "SDL gives no reason"
+               : "SDL gives no reason; there is no graphics processor (/dev/dri/renderD*), "
+                 "which SDL's Wayland driver needs: an X server (DISPLAY) may do without";
+}
+
 // Without one, any GL renderer is the software rasterizer.
 bool renderNodePresent() {
     return anyFile("/dev/dri/renderD*");
@@ -39,9 +48,10 @@ bool startVideo(std::string& why) {
         "; run it in a desktop session (DISPLAY or WAYLAND_DISPLAY names the display), "
         "or with --headless to run without one";
     if (const char* asked = SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_ClearError();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         why = std::string("cannot start the video driver ") + asked +
-              " (SDL_VIDEODRIVER): " + SDL_GetError() + advice;
+              " (SDL_VIDEODRIVER): " + sdlFailure() + advice;
         return false;
     }
     struct Candidate {
@@ -64,9 +74,10 @@ bool startVideo(std::string& why) {
     std::string failures;
     for (const Candidate& candidate : drivers) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidate.driver);
+        SDL_ClearError();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         failures +=
-            std::string(failures.empty() ? "" : "; ") + candidate.display + ": " + SDL_GetError();
+            std::string(failures.empty() ? "" : "; ") + candidate.display + ": " + sdlFailure();
     }
     why = "cannot open the display (" + failures + ")" + advice;
     return false;

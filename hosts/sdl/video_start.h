@@ -11,6 +11,11 @@ namespace hosts {
 // there is no display; why then says so in words a user can act on.
 bool startVideo(std::string& why);
 
+// SDL's reason for the last failure, or, when it gives none (as its Wayland
+// driver does on a compositor it cannot draw on without a graphics
+// processor), a reason that helps.
+std::string sdlFailure();
+
 // A graphics processor that OpenGL could use: a DRM render node.
 bool renderNodePresent();
 

@@ -377,6 +377,19 @@ const cases = {
     await page.close();
   },
 
+  async '--version says what the native program says'(browser, origin) {
+    const native = execFileSync(binary, ['--version'], {encoding: 'utf8'});
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const printed = [];
+    page.on('console', (m) => printed.push(m.text()));
+    await page.goto(`${origin}/index.html?--version`);
+    await page.waitForFunction(
+        () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
+    await context.close();
+    assert.equal(printed.join('\n') + '\n', native);
+  },
+
   async 'the title, then the tree of the headless snapshot'(browser, origin) {
     const tree = new HeadlessProgram().snapshot(['-T', ...kScene], '@20000', 2000);
     const page = await SitePage.open(browser, origin, ['-T', ...kScene]);
