@@ -82,6 +82,11 @@ Read readHelp(std::string_view, HostOptions& options) {
     return std::nullopt;
 }
 
+Read readAddToXScreenSaver(std::string_view, HostOptions& options) {
+    options.addToXScreenSaver = true;
+    return std::nullopt;
+}
+
 Read readVersion(std::string_view, HostOptions& options) {
     options.version = true;
     return std::nullopt;
@@ -100,6 +105,10 @@ constexpr cli::Option<HostOptions> kOptions[] = {
      readSeed},
     {"settings", ValueKind::Attached, "  --settings=FILE   keep the settings in FILE\n",
      readSettings},
+    {"add-to-xscreensaver", ValueKind::NoValue,
+     "  --add-to-xscreensaver add the program to XScreenSaver's display modes in\n"
+     "                    ~/.xscreensaver, and end\n",
+     readAddToXScreenSaver},
     {"help", ValueKind::NoValue, "  --help            print this text\n", readHelp},
     {"version", ValueKind::NoValue, "  --version         print the version\n", readVersion},
 };

@@ -1,6 +1,6 @@
 // The options that every host takes: --headless, --ports, --date, --seed,
-// --settings, --help and --version. The web build takes them too, but for
-// --headless and --settings.
+// --settings, --add-to-xscreensaver, --help and --version. The web build
+// takes them too, but for --headless, --settings and --add-to-xscreensaver.
 #pragma once
 
 #include <string>

@@ -21,6 +21,7 @@ struct HostOptions {
     std::optional<pc::CalendarDay> date;      // --date: the date the program reads
     std::optional<uint32_t> seed;             // --seed: in place of the clock's seconds
     std::optional<std::string> settingsFile;  // --settings: the settings file named outright
+    bool addToXScreenSaver = false;  // --add-to-xscreensaver: into ~/.xscreensaver, and end
     bool help = false;
     bool version = false;
     bool headless = false;

@@ -17,6 +17,7 @@
 #include "launch/program_path.h"
 #include "launch/screensaver_run.h"
 #include "launch/settings_location.h"
+#include "launch/xscreensaver_list.h"
 #include "pc/end_signals.h"
 #include "pc/machine.h"
 #include "settings/ini_file.h"
@@ -42,13 +43,23 @@ int main(int argc, char** argv) {
     for (const std::string& ignored : launch::argumentsIgnored(options.programArguments))
         std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
 
+    const std::string programFile = launch::ownPath();
+    const launch::InstalledCopy installed{YULEMERE_INSTALLED_PROGRAM_FOLDER,
+                                          YULEMERE_MANUAL_FROM_PROGRAM};
+    if (options.addToXScreenSaver) {
+        const launch::ListingOutcome outcome = launch::addToUsersXScreenSaver(
+            programFile, launch::isInstalledCopy(programFile, installed));
+        std::fprintf(outcome.failed ? stderr : stdout, "yulemere: %s%s\n",
+                     outcome.failed ? "--add-to-xscreensaver: " : "", outcome.message.c_str());
+        return outcome.failed ? 1 : 0;
+    }
+
     // A screensaver run keeps a settings file of its own and takes the
     // settings of XScreenSaver's dialog from its command line alone.
     const bool screensaverRun = !options.headless && options.sdlOptions.inForeignWindow();
     const launch::SettingsLocation location = launch::chooseSettingsLocation(
-        launch::ownPath(), options.settingsFile,
-        screensaverRun ? launch::kScreensaverFileName : launch::kDesktopFileName,
-        {YULEMERE_INSTALLED_PROGRAM_FOLDER, YULEMERE_MANUAL_FROM_PROGRAM});
+        programFile, options.settingsFile,
+        screensaverRun ? launch::kScreensaverFileName : launch::kDesktopFileName, installed);
     if (!location.warning.empty()) std::fprintf(stderr, "%s\n", location.warning.c_str());
     // Kept until the end: runProgram never returns.
     std::vector<std::string> defaultSwitches;

@@ -39,14 +39,6 @@ bool installedCopy(const fs::path& programFolder, const InstalledCopy& installed
            fs::exists(programFolder / installed.manualFromProgram, error);
 }
 
-std::string homeFolder() {
-    // A relative HOME would put the settings below the current folder.
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home == '/') return home;
-    const passwd* account = ::getpwuid(::getuid());
-    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
-}
-
 // A folder of the user's to make, below one that must be there already.
 struct ConfigFolder {
     fs::path existing;
@@ -101,6 +93,18 @@ std::optional<SettingsLocation> usable(const fs::path& file) {
 }
 
 }  // namespace
+
+bool isInstalledCopy(const std::string& programFile, const InstalledCopy& installed) {
+    return !programFile.empty() && installedCopy(fs::path(programFile).parent_path(), installed);
+}
+
+std::string homeFolder() {
+    // A relative HOME would put the settings below the current folder.
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/') return home;
+    const passwd* account = ::getpwuid(::getuid());
+    return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
+}
 
 SettingsLocation chooseSettingsLocation(const std::string& programFile,
                                         const std::optional<std::string>& namedFile,

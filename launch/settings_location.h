@@ -30,6 +30,14 @@ struct InstalledCopy {
     std::string manualFromProgram;
 };
 
+// Whether the program at programFile (its canonical path) is an installed
+// copy rather than a portable one.
+bool isInstalledCopy(const std::string& programFile, const InstalledCopy& installed);
+
+// The user's home folder: HOME when it is absolute, else the account's; ""
+// when neither is known.
+std::string homeFolder();
+
 // The settings file's name for a desktop run and for a screensaver run.
 inline constexpr const char* kDesktopFileName = "yulmr.INI";
 inline constexpr const char* kScreensaverFileName = "yulmr-screensaver.INI";

@@ -43,8 +43,10 @@ bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::strin
         }
         cli::OptionResult taken = cli::takeOption(launch::kCommonOptions, *option, options, error);
         if (taken == cli::OptionResult::Invalid) return false;
-        // The page has one host and keeps its settings file itself.
-        if (taken == cli::OptionResult::NotOurs || options.headless || options.settingsFile) {
+        // The page has one host, keeps its settings file itself and knows
+        // no screensaver.
+        if (taken == cli::OptionResult::NotOurs || options.headless || options.settingsFile ||
+            options.addToXScreenSaver) {
             error = cli::optionError(option->name, {"unknown option", std::nullopt});
             return false;
         }
