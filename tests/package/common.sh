@@ -40,20 +40,25 @@ on_exit() { cleanups+=("$*"); }
 dpkg-deb -x "$deb" "$work/root"
 
 # The package's folders over the machine's own (each stands on the machine
-# already: it is a mount point). A test may add files to them first.
+# already: it is a mount point), holding what the machine has in them too,
+# as if the package were installed (XScreenSaver's helpers live among its
+# hacks). Files a test puts there go to $work.
 bound_folders=(usr/games usr/libexec/xscreensaver usr/share/man/man6
   usr/share/xscreensaver/config usr/share/applications/screensavers)
 for folder in "${bound_folders[@]}"; do
   [ -d "/$folder" ] || fail "/$folder is not on this machine"
   mkdir -p "$work/root/$folder"
+  cp -a --no-clobber "/$folder/." "$work/root/$folder/"
   mount --bind "$work/root/$folder" "/$folder"
 done
 
-# The unprivileged user's command prefix, and a home of its own.
+# The unprivileged user's command prefix, with Debian's PATH for a user, and
+# a home of its own.
 user_home=$work/home
 mkdir -p "$user_home"
 chown 65534:65534 "$user_home"
-as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups
+  env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games)
 
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {
