@@ -1,7 +1,9 @@
 // The page's entry: the arguments come from the page's address (see
 // hosts/web/index.html), the program runs on the web host, its directory
 // kept in the browser's storage.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,10 @@ constexpr const char* kUsage =
     "-P -U -A -C -TEST); the options are --ports=A,B,C,D, --date=YYYY-MM-DD,\n"
     "--seed=N, --help and --version, as on Linux.\n";
 
+// The common options the page takes, those its usage text names: the page
+// has one host, keeps its settings file itself and knows no screensaver.
+constexpr std::string_view kPageOptions[] = {"ports", "date", "seed", "help", "version"};
+
 bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::optional<cli::OptionArgument> option = cli::splitOption(argv[i]);
@@ -41,12 +47,13 @@ bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::strin
             options.programArguments.push_back(argv[i]);
             continue;
         }
-        cli::OptionResult taken = cli::takeOption(launch::kCommonOptions, *option, options, error);
+        const bool onThePage = std::find(std::begin(kPageOptions), std::end(kPageOptions),
+                                         option->name) != std::end(kPageOptions);
+        cli::OptionResult taken =
+            onThePage ? cli::takeOption(launch::kCommonOptions, *option, options, error)
+                      : cli::OptionResult::NotOurs;
         if (taken == cli::OptionResult::Invalid) return false;
-        // The page has one host, keeps its settings file itself and knows
-        // no screensaver.
-        if (taken == cli::OptionResult::NotOurs || options.headless || options.settingsFile ||
-            options.addToXScreenSaver) {
+        if (taken == cli::OptionResult::NotOurs) {
             error = cli::optionError(option->name, {"unknown option", std::nullopt});
             return false;
         }

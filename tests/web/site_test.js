@@ -390,6 +390,24 @@ const cases = {
     assert.equal(printed.join('\n') + '\n', native);
   },
 
+  async 'the options the page does not take end it with the one error'(browser, origin) {
+    for (const [option, name] of [['--headless', 'headless'], ['--settings=x.INI', 'settings'],
+                                  ['--add-to-xscreensaver', 'add-to-xscreensaver'],
+                                  ['--window', 'window'], ['--seed=x', null]]) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const printed = [];
+      page.on('console', (m) => printed.push(m.text()));
+      await page.goto(`${origin}/index.html?${option}`);
+      await page.waitForFunction(
+          () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
+      await context.close();
+      const expected = name ? `yulemere: --${name}: unknown option` :
+                              "yulemere: --seed: not a number from 0 to 4294967295: 'x'";
+      assert.ok(printed.includes(expected), `${option}: ${printed.join(' | ')}`);
+    }
+  },
+
   async 'the title, then the tree of the headless snapshot'(browser, origin) {
     const tree = new HeadlessProgram().snapshot(['-T', ...kScene], '@20000', 2000);
     const page = await SitePage.open(browser, origin, ['-T', ...kScene]);
