@@ -4,6 +4,7 @@
 
 #include "cli/option_parsing.h"
 #include "launch/common_options.h"
+#include "launch/settings_location.h"
 
 namespace launch {
 
@@ -24,7 +25,10 @@ constexpr const char* kUsageHead =
     "  -TEST             with -P: print the serial port table and end\n"
     "Any other argument is ignored, and stderr names it. -root, -window-id ID, -h and\n"
     "-help, as screen-saver hacks take them, are --root, --window-id ID and --help.\n"
-    "The switches are saved in the settings file yulmr.INI: beside the program when\n"
+    "The switches are saved in the settings file ";
+// After the settings file's name.
+constexpr const char* kUsageSettings =
+    ": beside the program when\n"
     "its folder can be written, else in ~/.config/yulemere (see the manual).\n"
     "\n"
     "Options:\n";
@@ -109,7 +113,8 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
 }
 
 std::string usageText() {
-    return std::string(kUsageHead) + cli::usageLines(kCommonOptions) + "\nWindow options:\n" +
+    return std::string(kUsageHead) + kDesktopFileName + kUsageSettings +
+           cli::usageLines(kCommonOptions) + "\nWindow options:\n" +
            cli::usageLines(hosts::kSdlOptions) + "\nHeadless options (with --headless):\n" +
            cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage;
 }
