@@ -318,6 +318,43 @@ TEST(OversizedSettings, AreNeverRewrittenAndTheRunSaysSo) {
 }
 
 // ---------------------------------------------------------------------------
+// Where the run's environment would make a file its owner cannot use, or put
+// it in the wrong place.
+
+TEST(SettingsEnvironment, AUmaskThatTakesEverythingStillGivesTheOwnerAFileToReadAndWrite) {
+    test_support::ProgramDir dir;
+    const RunResult r = test_support::runProcess(
+        "/bin/sh",
+        {"sh", "-c",
+         "umask 777 && exec \"$0\" --headless --frames=2 -T0 -F44 --snapshot=1:shot.png",
+         dir.program().string()},
+        test_support::environmentWith({}), dir.path(), dir.path());
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* name : {"yulmr.INI", "shot.png"}) {
+        struct stat status {};
+        ASSERT_EQ(stat((dir.path() / name).c_str(), &status), 0) << name;
+        EXPECT_EQ(status.st_mode & 0600, 0600u) << name;
+    }
+    EXPECT_EQ(dir.settingsKeys()["frame_rate"], "44");
+    EXPECT_EQ(dir.settingsKeys()["running"], "n");
+}
+
+TEST(SettingsEnvironment, ARelativeHomeIsNotTakenForAFolder) {
+    if (!asRoot()) GTEST_SKIP() << "would reach this account's own home";
+    Tree tree;
+    const fs::path program = tree.program(tree.folder("locked").filename().string());
+    tree.folder("locked", 0555);
+    tree.folder("work/home");
+    std::vector<std::string> argv = launcherArgv(program, shortRun({"-F44"}));
+    const RunResult r = test_support::runProcess(
+        launcher(), argv, {"PATH=/usr/bin:/bin", "HOME=home"}, tree / "work", tree / "work");
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(tree.settingsFiles(), std::set<std::string>{}) << "made below the current folder";
+    EXPECT_EQ(r.err.rfind("yulemere: the settings cannot be kept (", 0), 0u) << r.err;
+}
+
+// ---------------------------------------------------------------------------
 // A signal ends a headless run the orderly way, whenever it comes: the run's
 // changes are saved and running is n again.
 

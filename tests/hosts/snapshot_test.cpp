@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +130,8 @@ TEST_F(SnapshotTest, AFailedSnapshotLeavesWhatStoodAtThePath) {
          [](const std::string& at) { std::filesystem::create_symlink("/dev/null", at); }},
         {"a FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
         {"a directory", [](const std::string& at) { std::filesystem::create_directory(at); }},
+        {"a link to nothing",
+         [](const std::string& at) { std::filesystem::create_symlink("nothing.png", at); }},
     };
     for (const Case& c : cases) {
         SnapshotFolder folder;
@@ -161,6 +165,25 @@ TEST_F(SnapshotTest, AnExistingFileIsReplacedWholeAndALinkStaysALink) {
     ASSERT_EQ(stat(real.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.png", "real.png"}));
+}
+
+// What killed runs left beside the picture goes; a file of a run that still
+// goes on, or of another name, stays.
+TEST_F(SnapshotTest, TemporaryFilesOfEndedRunsAreRemoved) {
+    open(bgi::VGAMED);
+    SnapshotFolder folder;
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string left = "shot.png.tmp." + std::to_string(ended) + ".a1B2c3";
+    const std::string running = "shot.png.tmp." + std::to_string(getppid()) + ".a1B2c3";
+    for (const std::string& name : {left, running, std::string("shot.png.tmp.mine")})
+        std::ofstream(folder.file(name.c_str())) << "half a picture";
+    std::string error;
+    ASSERT_TRUE(hosts::writeSnapshot(m.vga, m.vga.startAddress(), folder.file("shot.png"), error))
+        << error;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"shot.png", running, "shot.png.tmp.mine"}));
 }
 
 }  // namespace
