@@ -4,6 +4,7 @@
 
 #include "device/graphics_context.h"
 #include "pc/graphics.h"
+#include "pc/runtime_text.h"
 #include "scene/scene_palette.h"
 #include "settings/settings_file.h"
 #include "support/test_machine.h"
@@ -11,12 +12,7 @@
 namespace test_support {
 
 std::string dosText(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
+    return dos::textModeBytes(text);
 }
 
 std::string settingsWith(const std::map<std::string, std::string>& values) {

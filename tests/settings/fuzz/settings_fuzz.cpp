@@ -1,34 +1,52 @@
-// Fuzzes the settings file reader, the rewrite of one key and the creation
-// of the default file, with failures of write, fsync and rename injected.
+// Fuzzes the settings file reader, the rewrite of one key, the save of a
+// changed record and the creation of the default file, with failures of
+// write, fsync and rename injected, the lock held by another process (for a
+// while, or past the wait), the lock file unusable, and temporary files of
+// ended and of running runs beside the file.
 //
 // Input: one byte choosing the key, one byte giving the length of the new
-// value, one byte choosing the failure, the value, then the file's bytes.
-// Checks that loading neither crashes nor touches the file (an empty one
-// becomes the default file) and leaves every bounded field in range, and that
-// an update changes nothing but the one value: the file read in text mode is
-// the same before and after except for the first key line of the key, and is
-// left byte for byte as it was when no line carries the key or the update
-// failed. No temporary file is ever left behind.
+// value, one byte choosing the failure, one byte choosing the scene, the
+// value, then the file's bytes. Checks that loading neither crashes nor
+// touches the file (an empty one becomes the default file) and leaves every
+// bounded field in range, and that an update changes nothing but the one
+// value: the file read in text mode is the same before and after except for
+// the first key line of the key, and is left byte for byte as it was when no
+// line carries the key, the update failed or the lock could not be had. A
+// save writes back what the record holds. No temporary file of the run is
+// ever left behind, those of ended runs are removed and those of running
+// ones kept.
 //
 // The failure byte: bits 0-1 the call that fails (0 none, 1 write, 2 fsync,
 // 3 rename), bits 2-4 which of those calls fails (0 the first); bit 7 drives
 // the creation of the default file instead, over an empty file when bit 6 is
 // set and where there is none otherwise.
+//
+// The scene byte: bits 0-1 the lock (0 free, 1 held by another process that
+// lets go after 150 ms times bits 2-5 of waiting, 2 held throughout, 3 the
+// lock file a directory); bit 6 a save of the record, with the fields the
+// value's bytes change, instead of the update; bit 7 temporary files of an
+// ended run and of a running one planted beside the file first.
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "pc/runtime_text.h"
 #include "settings/settings_file.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 // The injected failure. The fuzzer is linked with --wrap for write, fsync and
 // rename, so that every call of the program's code comes through here.
@@ -48,10 +66,23 @@ struct Injection {
 };
 Injection injection;
 
+// Time stands still for the lock's wait unless it sleeps: each sleep moves
+// this clock on at once, and lets the other process go when its time comes.
+struct VirtualClock {
+    bool active = false;
+    long nowMs = 0;
+    long releaseAtMs = -1;  // when the other process lets go of the lock
+};
+VirtualClock virtualClock;
+
+void releaseLockHolder();
+
 extern "C" {
 ssize_t __real_write(int fd, const void* buffer, size_t count);
 int __real_fsync(int fd);
 int __real_rename(const char* from, const char* to);
+int __real_clock_gettime(clockid_t clock, timespec* now);
+int __real_nanosleep(const timespec* pause, timespec* left);
 
 ssize_t __wrap_write(int fd, const void* buffer, size_t count) {
     if (injection.failsNow(Injection::Write)) {
@@ -74,6 +105,21 @@ int __wrap_rename(const char* from, const char* to) {
     }
     return __real_rename(from, to);
 }
+int __wrap_clock_gettime(clockid_t clock, timespec* now) {
+    if (!virtualClock.active || clock != CLOCK_MONOTONIC) return __real_clock_gettime(clock, now);
+    now->tv_sec = virtualClock.nowMs / 1000;
+    now->tv_nsec = (virtualClock.nowMs % 1000) * 1'000'000;
+    return 0;
+}
+int __wrap_nanosleep(const timespec* pause, timespec* left) {
+    if (!virtualClock.active) return __real_nanosleep(pause, left);
+    virtualClock.nowMs += std::max(1L, long(pause->tv_sec) * 1000 + pause->tv_nsec / 1'000'000);
+    if (virtualClock.releaseAtMs >= 0 && virtualClock.nowMs >= virtualClock.releaseAtMs) {
+        virtualClock.releaseAtMs = -1;
+        releaseLockHolder();
+    }
+    return 0;
+}
 }
 
 namespace {
@@ -83,27 +129,12 @@ using settings::Settings;
 using settings::SettingsFile;
 using settings::SettingsKey;
 
-// One directory for the whole run, in memory where possible, removed at exit.
-class WorkDirectory {
-  public:
-    WorkDirectory() {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        path_ = std::string(base) + "/yulmr-fuzz-XXXXXX";
-        if (mkdtemp(path_.data()) == nullptr) std::abort();
-    }
-    ~WorkDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
+// One directory for the whole run (under TMPDIR, in memory where the test
+// says so), removed at exit.
 const std::string& workDirectory() {
-    static const WorkDirectory directory;
-    return directory.path();
+    static const test_support::TempDir directory("yulmr-fuzz-");
+    static const std::string path = directory.path().string();
+    return path;
 }
 
 void check(bool condition, const char* what) {
@@ -113,8 +144,7 @@ void check(bool condition, const char* what) {
 }
 
 std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return test_support::readFile(path).value_or("");
 }
 
 // The file as a text-mode read sees it: a CR just before a LF is dropped.
@@ -166,12 +196,7 @@ bool temporaryFilesLeft(const std::string& directory) {
 
 // The file as the program writes it: CR LF line ends.
 std::string dosText(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
+    return dos::textModeBytes(text);
 }
 
 std::string withRunning(std::string text) {
@@ -186,7 +211,7 @@ std::string withRunning(std::string text) {
 void createDefaultFile(SettingsFile& file, bool overEmptyFile) {
     const std::string& path = file.settingsPath();
     if (overEmptyFile) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc);
+        test_support::writeFile(path, "");
     } else {
         unlink(path.c_str());
     }
@@ -214,20 +239,228 @@ bool withinRange(const Settings& s, const settings::KeyDescription& d) {
     return value >= d.bounds->min && value <= d.bounds->max;
 }
 
+// Another process that holds the lock file's lock when told to: a run of
+// the program elsewhere. Started once; it ends when the fuzzer does.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& lockPath) {
+        int commands[2], answers[2];
+        if (pipe(commands) != 0 || pipe(answers) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ < 0) std::abort();
+        if (pid_ == 0) {
+            close(commands[1]);
+            close(answers[0]);
+            serve(lockPath, commands[0], answers[1]);
+        }
+        close(commands[0]);
+        close(answers[1]);
+        commands_ = commands[1];
+        answers_ = answers[0];
+    }
+    pid_t pid() const { return pid_; }
+    void hold() { ask('L'); }
+    void release() { ask('U'); }
+
+  private:
+    [[noreturn]] static void serve(const std::string& lockPath, int commands, int answers) {
+        int fd = -1;
+        char command = 0;
+        while (read(commands, &command, 1) == 1) {
+            if (fd < 0) fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0 || flock(fd, command == 'L' ? LOCK_EX : LOCK_UN) != 0) _exit(1);
+            if (__real_write(answers, "k", 1) != 1) _exit(1);
+        }
+        _exit(0);
+    }
+    void ask(char command) {
+        char answer = 0;
+        // Past the injected failures, which are the program's alone.
+        if (__real_write(commands_, &command, 1) != 1 || read(answers_, &answer, 1) != 1)
+            check(false, "the lock holder answers");
+    }
+
+    pid_t pid_ = -1;
+    int commands_ = -1, answers_ = -1;
+};
+
+LockHolder& lockHolder() {
+    static LockHolder holder(workDirectory() + "/yulmr.LCK");
+    return holder;
+}
+
+// A pid that no process has any more: a child that has ended.
+pid_t endedPid() {
+    static const pid_t pid = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return child;
+    }();
+    return pid;
+}
+
+// What stands in the way of the update or save, for as long as it runs.
+class Scene {
+  public:
+    enum Lock { Free, HeldForAWhile, HeldThroughout, Unusable };  // bits 0-1 of the byte
+
+    Scene(uint8_t byte, const SettingsFile& file)
+        : lock_(Lock(byte & 3)),
+          holdMs_(150 * ((byte >> 2) & 15)),
+          planted_((byte & 0x80) != 0),
+          lockPath_(file.lockPath()),
+          stem_(file.temporaryPath()) {}
+
+    // Whether this run may have the lock: free, or let go within the wait.
+    bool lockFree() const {
+        return lock_ == Free ||
+               (lock_ == HeldForAWhile && holdMs_ <= settings::FileLock::kMaxWaitMilliseconds);
+    }
+
+    // cleanedBefore: the run already removed what ended runs left (it made
+    // the default file), which it does once.
+    void begin(bool cleanedBefore) {
+        cleanedBefore_ = cleanedBefore;
+        if (planted_) {
+            test_support::writeFile(leftName(), "left by a killed run");
+            test_support::writeFile(runningName(), "a run that goes on");
+        }
+        if (lock_ == HeldForAWhile || lock_ == HeldThroughout) lockHolder().hold();
+        if (lock_ == HeldForAWhile) virtualClock.releaseAtMs = holdMs_;
+        if (lock_ == Unusable) {
+            close(open(lockPath_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666));
+            check(__real_rename(lockPath_.c_str(), (lockPath_ + ".real").c_str()) == 0 &&
+                      mkdir(lockPath_.c_str(), 0700) == 0,
+                  "a directory takes the lock file's place");
+        }
+        virtualClock.active = true;
+        virtualClock.nowMs = 0;
+    }
+
+    // triedToWrite: whether the run asked for the lock at all.
+    void end(bool triedToWrite = true) {
+        virtualClock.active = false;
+        check(virtualClock.nowMs <= settings::FileLock::kMaxWaitMilliseconds + 1,
+              "one wait for the lock at most");
+        if (lock_ == HeldThroughout || virtualClock.releaseAtMs >= 0) lockHolder().release();
+        virtualClock.releaseAtMs = -1;
+        if (lock_ == Unusable) {
+            check(rmdir(lockPath_.c_str()) == 0 &&
+                      __real_rename((lockPath_ + ".real").c_str(), lockPath_.c_str()) == 0,
+                  "the lock file is put back");
+        }
+        if (!planted_) return;
+        check(access(runningName().c_str(), F_OK) == 0, "a running run's file is kept");
+        if (lockFree() && triedToWrite && !cleanedBefore_)
+            check(access(leftName().c_str(), F_OK) != 0, "an ended run's file goes");
+        unlink(runningName().c_str());
+        unlink(leftName().c_str());
+    }
+
+  private:
+    std::string leftName() const { return stem_ + "." + std::to_string(endedPid()) + ".Left00"; }
+    std::string runningName() const {
+        return stem_ + "." + std::to_string(lockHolder().pid()) + ".Going0";
+    }
+
+    Lock lock_;
+    long holdMs_;
+    bool planted_;
+    bool cleanedBefore_ = false;
+    std::string lockPath_;
+    std::string stem_;
+};
+
+// Whether load found every key: a record that starts out otherwise reads the
+// same.
+bool everyKeyFound(const std::string& path) {
+    Settings a, aSnapshot, b, bSnapshot;
+    for (const settings::KeyDescription& d : settings::kKeyTable) {
+        if (d.kind == settings::KeyKind::Long) b.*d.longField = a.*d.longField ^ 0x5A5A;
+        if (d.kind == settings::KeyKind::Int || d.kind == settings::KeyKind::YesNo)
+            b.*d.intField = int16_t(a.*d.intField ^ 0x5A);
+    }
+    // A file that cannot be read leaves the snapshots as they start.
+    aSnapshot = a;
+    bSnapshot = b;
+    SettingsFile(settings::SettingsFilePath{path}, a, aSnapshot).load();
+    SettingsFile(settings::SettingsFilePath{path}, b, bSnapshot).load();
+    return aSnapshot == bSnapshot;
+}
+
+// The record's fields that the bytes change, each within its bounds.
+void changeFields(Settings& s, const std::string& bytes) {
+    size_t at = 0;
+    for (const settings::KeyDescription& d : settings::kKeyTable) {
+        if (d.kind == settings::KeyKind::Text) continue;
+        if (at >= bytes.size()) return;
+        const uint8_t byte = uint8_t(bytes[at++]);
+        if ((byte & 1) == 0) continue;
+        if (d.kind == settings::KeyKind::YesNo) {
+            s.*d.intField = int16_t(1 - s.*d.intField);
+        } else if (!d.bounds) {
+            s.*d.longField = int32_t(s.*d.longField + int32_t(byte) * 37 - 4000);
+        } else {
+            const int32_t value =
+                d.bounds->min + int32_t(byte) % (d.bounds->max - d.bounds->min + 1);
+            if (d.kind == settings::KeyKind::Long) s.*d.longField = value;
+            if (d.kind == settings::KeyKind::Int) s.*d.intField = int16_t(value);
+        }
+    }
+}
+
+// A key that stands twice is rewritten where it stands first, but a batch
+// may have read it further on.
+bool eachKeyOnce(const std::string& bytes) {
+    const std::vector<std::string> all = pieces(textMode(bytes));
+    for (size_t k = 0; k < settings::kSettingsKeyCount; ++k) {
+        int lines = 0;
+        for (const std::string& piece : all) lines += isKeyLine(piece, SettingsKey(k)) ? 1 : 0;
+        if (lines > 1) return false;
+    }
+    return true;
+}
+
+// Every line's first "=" near its start: a rewritten key line then stays
+// one piece.
+bool shortKeyParts(const std::string& text) {
+    size_t length = 0;
+    bool equalsSeen = false;
+    for (const char c : text) {
+        if (c == '\n') {
+            length = 0;
+            equalsSeen = false;
+            continue;
+        }
+        ++length;
+        if (c == '=' && !equalsSeen && length > 30) return false;
+        equalsSeen = equalsSeen || c == '=';
+    }
+    return true;
+}
+
 }  // namespace
 
+void releaseLockHolder() {
+    lockHolder().release();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 3) return 0;
+    constexpr size_t kHeader = 4;
+    if (size < kHeader) return 0;
     const auto key = SettingsKey(data[0] % settings::kSettingsKeyCount);
-    const size_t textLength = std::min<size_t>(data[1] % 80, size - 3);
+    const size_t textLength = std::min<size_t>(data[1] % 80, size - kHeader);
     const uint8_t failure = data[2];
-    const std::string text(reinterpret_cast<const char*>(data) + 3, textLength);
-    const std::string original(reinterpret_cast<const char*>(data) + 3 + textLength,
-                               size - 3 - textLength);
+    const uint8_t sceneByte = data[3];
+    const std::string text(reinterpret_cast<const char*>(data) + kHeader, textLength);
+    const std::string original(reinterpret_cast<const char*>(data) + kHeader + textLength,
+                               size - kHeader - textLength);
 
     Settings live;
     Settings snapshot;
     SettingsFile file(settings::SettingsFilePath{workDirectory() + "/yulmr.INI"}, live, snapshot);
+    lockHolder();  // started before the first file is written
     injection = Injection{};
     injection.call = Injection::Call(failure & 3);
     injection.failAt = (failure >> 2) & 7;
@@ -237,10 +470,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Injection armed = injection;
     injection.call = Injection::None;
-    {
-        std::ofstream out(file.settingsPath(), std::ios::binary | std::ios::trunc);
-        out << original;
-    }
+    test_support::writeFile(file.settingsPath(), original);
 
     check(file.load(), "load returns true");
     // An empty file holds nothing to keep: it becomes the default file.
@@ -252,15 +482,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string value;
     if (file.findValue(key, value)) check(value.size() <= IniFile::kValueLength, "value length");
 
+    Scene scene(sceneByte, file);
+    if (sceneByte & 0x40) {
+        const bool wellFormed = shortKeyParts(textMode(loaded)) && eachKeyOnce(loaded) &&
+                                everyKeyFound(file.settingsPath());
+        changeFields(live, text);
+        injection = armed;
+        scene.begin(original.empty());
+        file.save();
+        scene.end(live != snapshot);
+        injection.call = Injection::None;
+        check(!temporaryFilesLeft(workDirectory()), "no temporary file is left");
+        if (!scene.lockFree()) {
+            check(readAll(file.settingsPath()) == loaded, "a save without the lock writes nothing");
+        } else if (wellFormed && !injection.failed) {
+            Settings again, againSnapshot;
+            SettingsFile(settings::SettingsFilePath{file.settingsPath()}, again, againSnapshot)
+                .load();
+            check(again == live, "a save writes back what the record holds");
+        }
+        return 0;
+    }
+
     const std::vector<std::string> before = pieces(textMode(loaded));
     size_t hit = 0;
     while (hit < before.size() && !isKeyLine(before[hit], key)) ++hit;
 
     injection = armed;
+    scene.begin(original.empty());
     const bool replaced = file.updateKey(key, text);
+    // Once the lock could not be had, no later write of the run is tried.
+    const bool again = !scene.lockFree() && file.updateKey(key, text);
+    scene.end();
     injection.call = Injection::None;
     const std::string after = readAll(file.settingsPath());
     check(!temporaryFilesLeft(workDirectory()), "no temporary file is left");
+    if (!scene.lockFree()) {
+        check(!replaced && !again, "nothing is replaced without the lock");
+        check(after == loaded, "without the lock the file stays byte for byte");
+        return 0;
+    }
     if (hit == before.size()) {
         check(!replaced, "an absent key replaces nothing");
         check(after == loaded, "an absent key leaves the file byte for byte");
