@@ -42,10 +42,15 @@ void prepareMouse() {
     }
 }
 
-[[noreturn]] void shutDown() {
-    bgi::closegraph();
+// The changed settings, with the viewer's position as it stands.
+void saveSettings() {
     program.settingsFile->setViewer(program.viewer);
     program.settingsFile->save();
+}
+
+[[noreturn]] void shutDown() {
+    bgi::closegraph();
+    saveSettings();
     freeAtOrderlyEnd();
     dos::delay(300);
     exitProgram("");
@@ -73,6 +78,12 @@ void runProgram(const settings::SettingsFilePath& settingsFile,
     startScene();
     runMainLoop();
     shutDown();
+}
+
+void keepWhatTheEndKeeps() {
+    if (program.settingsFile == nullptr || program.settings == nullptr) return;
+    saveSettings();
+    program.settingsFile->writeYesNo(SettingsKey::running, 0);
 }
 
 }  // namespace app

@@ -16,4 +16,10 @@ namespace app {
 [[noreturn]] void runProgram(const settings::SettingsFilePath& settingsFile,
                              const std::vector<char*>& arguments);
 
+// The run is cut off where it stands (the web page goes away) and cannot go
+// on to its orderly end: what that end keeps is kept now, the changed
+// settings saved and running set to n. Nothing before the settings are
+// open or after the run has ended.
+void keepWhatTheEndKeeps();
+
 }  // namespace app

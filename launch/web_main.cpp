@@ -1,6 +1,8 @@
 // The page's entry: the arguments come from the page's address (see
 // hosts/web/index.html), the program runs on the web host, its directory
 // kept in the browser's storage.
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -63,6 +65,21 @@ bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::strin
 
 }  // namespace
 
+namespace {
+
+// The host of the run, for the page's pagehide.
+hosts::WebHost* pageHost = nullptr;
+
+}  // namespace
+
+// The page is going away (a reload, a closed tab, another address): the run
+// cannot go on, so its orderly end's saving is done now, and stored before
+// the page goes. Called by the page, synchronously, in its pagehide.
+extern "C" EMSCRIPTEN_KEEPALIVE void yulemere_page_hidden() {
+    app::keepWhatTheEndKeeps();
+    if (pageHost != nullptr) pageHost->storeNow();
+}
+
 int main(int argc, char** argv) {
     launch::HostOptions options;
     std::string error;
@@ -79,6 +96,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
 
     hosts::WebHost host{std::string(kProgramDirectory)};
+    pageHost = &host;
     app::setEndCheck([&host] { return host.finish(); });
     pc::Machine machine(host);
     pc::MachineScope scope(machine);

@@ -80,20 +80,127 @@ mergeInto(LibraryManager.library, {
       return 'yulemere:' + path;
     },
 
-    save: function(directory) {
-      var files = {};
-      FS.readdir(directory).forEach(function(name) {
-        var path = directory + '/' + name;
-        if (!FS.isFile(FS.stat(path).mode)) return;
-        var bytes = FS.readFile(path), text = '';
-        for (var i = 0; i < bytes.length; i += 4096)
-          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
-        files[name] = text;
-      });
+    // A line on the page for what the visitor should know (index.html shows
+    // it); the console when the page has no place for it.
+    notice: function(text) {
+      if (Module['notice']) Module['notice'](text);
+      else console.warn('yulemere: ' + text);
+    },
+
+    stored: {},          // each file as this page last read or wrote it in the storage
+    storageFull: false,  // said once
+    hiding: false,       // the page is going away: no waiting for the lock
+
+    // The stored folder: {name: text}, or null when nothing is stored.
+    // Anything else is not what this page writes: it is kept aside under a
+    // name of its own, never destroyed, and the page says so.
+    readStored: function(directory) {
+      var key = YulemerePage.storageKey(directory), raw = localStorage.getItem(key);
+      if (raw === null) return null;
+      var files = null;
       try {
-        localStorage.setItem(YulemerePage.storageKey(directory), JSON.stringify(files));
+        files = JSON.parse(raw);
       } catch (e) {
-        console.warn('yulemere: the files could not be stored: ' + e);
+      }
+      var wellFormed = files !== null && typeof files === 'object' && !Array.isArray(files) &&
+          Object.keys(files).every(function(name) {
+            return name !== '' && name !== '.' && name !== '..' && name.indexOf('/') < 0 &&
+                typeof files[name] === 'string';
+          });
+      if (wellFormed) return files;
+      var aside = key + ' (kept aside ' + new Date().toISOString() + ')';
+      try {
+        localStorage.setItem(aside, raw);
+        localStorage.removeItem(key);
+      } catch (e) {
+        YulemerePage.notice('The settings stored for this page are not as it writes them, ' +
+            'and the browser has no room to keep them aside: this run starts from the ' +
+            'default settings and keeps nothing.');
+        YulemerePage.storageFull = true;
+        return null;
+      }
+      YulemerePage.notice('The settings stored for this page were not as it writes them: ' +
+          'they are kept aside in the browser\'s storage as \u201c' + aside + '\u201d, ' +
+          'and this run starts from the default settings.');
+      return null;
+    },
+
+    // What to store of one file: this page's changes since it last read or
+    // wrote the storage, put into what another page of the site may have
+    // stored meanwhile. The program rewrites whole key lines, so each line
+    // that changed here replaces the same key's first line there.
+    merged: function(base, mine, theirs) {
+      if (theirs === undefined || theirs === base || base === undefined) return mine;
+      if (mine === base) return theirs;
+      var baseLines = base.split('\n'), mineLines = mine.split('\n');
+      if (baseLines.length !== mineLines.length) return mine;
+      var theirLines = theirs.split('\n');
+      var keyOf = function(line) {
+        var equals = line.indexOf('=');
+        return equals < 0 ? null : line.substring(0, equals).replace(/ +$/, '').toLowerCase();
+      };
+      for (var i = 0; i < mineLines.length; i++) {
+        if (mineLines[i] === baseLines[i]) continue;
+        var key = keyOf(mineLines[i]);
+        if (key === null) continue;
+        for (var j = 0; j < theirLines.length; j++) {
+          if (keyOf(theirLines[j]) === key) {
+            theirLines[j] = mineLines[i];
+            break;
+          }
+        }
+      }
+      return theirLines.join('\n');
+    },
+
+    readText: function(path) {
+      var bytes = FS.readFile(path), text = '';
+      for (var i = 0; i < bytes.length; i += 4096)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+      return text;
+    },
+
+    writeText: function(path, text) {
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+      FS.writeFile(path, bytes);
+    },
+
+    // Reads the stored folder again and writes back this page's changes,
+    // under a lock that every page of the site takes for it, so that two
+    // pages never undo each other's changes. What another page stored comes
+    // into this page's files too.
+    save: function(directory) {
+      var store = function() {
+        var files = YulemerePage.readStored(directory) || {};
+        var kept = {};
+        FS.readdir(directory).forEach(function(name) {
+          var path = directory + '/' + name;
+          if (!FS.isFile(FS.stat(path).mode)) return;
+          var mine = YulemerePage.readText(path);
+          var text = YulemerePage.merged(YulemerePage.stored[name], mine, files[name]);
+          if (text !== mine) YulemerePage.writeText(path, text);
+          files[name] = kept[name] = text;
+        });
+        // A file this page removed is removed there too.
+        Object.keys(YulemerePage.stored).forEach(function(name) {
+          if (!(name in kept) && files[name] === YulemerePage.stored[name]) delete files[name];
+        });
+        try {
+          localStorage.setItem(YulemerePage.storageKey(directory), JSON.stringify(files));
+          YulemerePage.stored = kept;
+        } catch (e) {
+          if (!YulemerePage.storageFull) {
+            YulemerePage.notice('The browser\'s storage for this site is full: the ' +
+                'settings of this run are not kept.');
+          }
+          YulemerePage.storageFull = true;
+        }
+      };
+      if (navigator.locks && !YulemerePage.hiding) {
+        navigator.locks.request(YulemerePage.storageKey(directory), store);
+      } else {
+        store();
       }
     },
   },
@@ -144,22 +251,21 @@ mergeInto(LibraryManager.library, {
   yulemere_storage_load__deps: ['$YulemerePage', '$FS'],
   yulemere_storage_load: function(directory) {
     directory = UTF8ToString(directory);
-    // A rewrite since the host's last look is not lost when the page goes.
+    // A closed tab, a reload or another address ends the run where it
+    // stands: the program keeps what its end keeps, and it is stored at
+    // once, while the page is still there.
     window.addEventListener('pagehide', function() {
-      YulemerePage.save(directory);
+      YulemerePage.hiding = true;
+      if (Module['_yulemere_page_hidden']) Module['_yulemere_page_hidden']();
+      else YulemerePage.save(directory);
+      YulemerePage.hiding = false;
     });
-    var files = null;
-    try {
-      files = JSON.parse(localStorage.getItem(YulemerePage.storageKey(directory)) || 'null');
-    } catch (e) {
-      console.warn('yulemere: the browser keeps no files here: ' + e);
-    }
+    var files = YulemerePage.readStored(directory);
     if (!files) return;
     Object.keys(files).forEach(function(name) {
-      var text = files[name], bytes = new Uint8Array(text.length);
-      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
-      FS.writeFile(directory + '/' + name, bytes);
+      YulemerePage.writeText(directory + '/' + name, files[name]);
     });
+    YulemerePage.stored = files;
   },
 
   yulemere_storage_save__deps: ['$YulemerePage'],

@@ -278,6 +278,10 @@ void WebHost::offerCommand(const char* group, const char* key, const char* descr
     yulemere_page_command(group, key, description);
 }
 
+void WebHost::storeNow() {
+    impl_->storage.storeIfChanged();
+}
+
 bool WebHost::finish() {
     impl_->storage.storeIfChanged();
     yulemere_speaker(0);

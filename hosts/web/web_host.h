@@ -47,6 +47,9 @@ class WebHost : public pc::Host {
     // At the end of the run: the settings file's last rewrite into the
     // browser's storage, the speaker silent. Always true.
     bool finish();
+    // The program's directory into the browser's storage at once, if it
+    // changed (the page is going away).
+    void storeNow();
 
   private:
     struct Impl;

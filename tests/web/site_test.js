@@ -128,11 +128,13 @@ const treeAgreement = (canvas, reference) =>
 class SitePage {
   // before: run in the page before its own scripts; device: what
   // page.emulate takes (a 1280 x 960 desktop when not given).
-  static async open(browser, origin, args, {before, device} = {}) {
-    const context = await browser.createBrowserContext();
+  // beside: another SitePage whose storage this one shares, as a second tab.
+  static async open(browser, origin, args, {before, device, beside} = {}) {
+    const context = beside ? beside.context : await browser.createBrowserContext();
     const page = await context.newPage();
     if (before) await page.evaluateOnNewDocument(before);
     const sitePage = new SitePage(context, page, origin);
+    sitePage.ownContext = !beside;
     page.on('console', (m) => {
       if (m.type() === 'error') sitePage.errors.push(m.text());
     });
@@ -231,8 +233,14 @@ class SitePage {
     });
   }
 
+  // The lines at the top of the page.
+  async notices() {
+    return this.page.$$eval('#notices li', (lines) => lines.map((line) => line.textContent));
+  }
+
   async close() {
-    await this.context.close();
+    if (this.ownContext) await this.context.close();
+    else await this.page.close();
     assert.deepEqual(this.errors, [], 'errors on the console');
   }
 }
@@ -528,6 +536,89 @@ const cases = {
     assert.match(await page.storedSettings(), /\r\nzoom=/);
     await page.reload();
     await page.untilTree(zoomed, 'the zoomed tree after the reload');
+    await page.close();
+  },
+
+  async 'two pages at once: neither undoes the other\'s changes'(browser, origin) {
+    const first = await SitePage.open(browser, origin, ['-T0', ...kScene]);
+    await first.untilRunning();
+    const second = await SitePage.open(browser, origin, ['-T0', '-F9', ...kScene],
+        {beside: first});
+    await second.untilRunning();
+    await second.press('Escape');
+    await second.endedLine();
+    assert.match(await second.storedSettings(), /\r\nframe_rate=9\r\n/);
+    // The first page ends later, with a change of its own.
+    await first.page.bringToFront();
+    await first.page.focus('#screen');
+    await first.press('z');
+    await first.press('Escape');
+    await first.endedLine();
+    const stored = await first.storedSettings();
+    assert.match(stored, /\r\nframe_rate=9\r\n/, 'the second page\'s change was undone');
+    assert.match(stored, /\r\nzoom=76\r\n/);
+    assert.match(stored, /\r\nrunning=n\r\n/);
+    await second.close();
+    await first.close();
+  },
+
+  async 'a reload or another address keeps the run\'s changes and ends it'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', '-F9', ...kScene]);
+    await page.untilRunning();
+    await page.press('z');
+    await page.reload();
+    await page.untilRunning();
+    let stored = await page.storedSettings();
+    assert.match(stored, /\r\nframe_rate=9\r\n/);
+    assert.match(stored, /\r\nzoom=76\r\n/);
+    await page.press('z');
+    await page.page.goto(`${origin}/manifest.webmanifest`);
+    stored = await page.storedSettings();
+    assert.match(stored, /\r\nzoom=77\r\n/);
+    assert.match(stored, /\r\nrunning=n\r\n/);
+    await page.close();
+  },
+
+  async 'stored settings of another shape are kept aside, and the page says so'(browser, origin) {
+    for (const raw of ['{"yulmr.INI": null}', '{"yulmr.INI": {"a": 1}}', '{"../up": "x"}',
+      '{"": "x"}', '[1, 2]', '{not json']) {
+      // Planted once, before the page's first look.
+      const page = await SitePage.open(browser, origin, ['-T0', ...kScene], {before: `
+        if (!sessionStorage.getItem('planted')) {
+          sessionStorage.setItem('planted', 'y');
+          localStorage.setItem('yulemere:/yulemere', ${JSON.stringify(raw)});
+        }`});
+      await page.untilRunning();
+      const notices = await page.notices();
+      assert.equal(notices.length, 1, `${raw}: ${notices}`);
+      assert.match(notices[0], /kept aside/, raw);
+      const aside = await page.page.evaluate(() => Object.keys(localStorage)
+          .filter((key) => key.startsWith('yulemere:/yulemere (kept aside '))
+          .map((key) => localStorage.getItem(key)));
+      assert.deepEqual(aside, [raw], 'what was stored is kept');
+      await page.press('Escape');
+      await page.endedLine();
+      assert.match(await page.storedSettings(), /\r\nrunning=n\r\n/, raw);
+      await page.close();
+    }
+  },
+
+  async 'an argument with a broken % escape is left out, and the page says so'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene]);
+    await page.page.goto(`${origin}/index.html?-T0&-F%zz&-F3%3&` +
+        kScene.map(encodeURIComponent).join('&'));
+    await page.page.focus('#screen');
+    await page.untilRunning();
+    const notices = await page.notices();
+    assert.equal(notices.length, 2, String(notices));
+    assert.match(notices[0], /-F%zz/);
+    assert.match(notices[1], /-F3%3/);
+    await page.press('Escape');
+    await page.endedLine();
+    // The other arguments count.
+    const stored = await page.storedSettings();
+    assert.match(stored, /\r\nframe_rate=20\r\n/);
+    assert.match(stored, /\r\ntitle=n\r\n/);
     await page.close();
   },
 
