@@ -111,6 +111,7 @@ program_processes() {
   done
   return 0
 }
+export -f program_processes
 
 # A key's value in a settings file.
 setting() { sed -n "s/^$2=\(.*\)\r\$/\1/p" "$1" | head -1; }
