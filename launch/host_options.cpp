@@ -26,10 +26,11 @@ constexpr const char* kUsageHead =
     "Any other argument is ignored, and stderr names it. -root, -window-id ID, -h and\n"
     "-help, as screen-saver hacks take them, are --root, --window-id ID and --help.\n"
     "The switches are saved in the settings file ";
-// After the settings file's name.
+// After the settings files' names.
+constexpr const char* kUsageScreensaverFile = " (a screensaver run keeps\n";
 constexpr const char* kUsageSettings =
-    ": beside the program when\n"
-    "its folder can be written, else in ~/.config/yulemere (see the manual).\n"
+    "): beside the program when its folder can be written,\n"
+    "else in ~/.config/yulemere (see the manual).\n"
     "\n"
     "Options:\n";
 
@@ -113,9 +114,10 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
 }
 
 std::string usageText() {
-    return std::string(kUsageHead) + kDesktopFileName + kUsageSettings +
-           cli::usageLines(kCommonOptions) + "\nWindow options:\n" +
-           cli::usageLines(hosts::kSdlOptions) + "\nHeadless options (with --headless):\n" +
-           cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage;
+    return std::string(kUsageHead) + kDesktopFileName + kUsageScreensaverFile +
+           kScreensaverFileName + kUsageSettings + cli::usageLines(kCommonOptions) +
+           "\nWindow options:\n" + cli::usageLines(hosts::kSdlOptions) +
+           "\nHeadless options (with --headless):\n" + cli::usageLines(hosts::kHeadlessOptions) +
+           hosts::kHeadlessMomentsUsage;
 }
 }  // namespace launch

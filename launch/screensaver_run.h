@@ -1,8 +1,8 @@
 // A screensaver run (--root, --window-id) shows what the screensaver's
 // settings dialog shows. XScreenSaver's dialog passes a setting only when it
-// differs from the dialog's default (a checkbox left on, the slider at 20
-// pass nothing), so the run must not take those settings from a file that an
-// earlier run wrote.
+// differs from the dialog's default (a checkbox left on, the frame rate at 20
+// pass nothing), so the run must not take those settings from a file that
+// an earlier run wrote.
 #pragma once
 
 #include <string>

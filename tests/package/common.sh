@@ -60,6 +60,17 @@ chown 65534:65534 "$user_home"
 as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups
   env PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games)
 
+# Ends a process the test started: SIGTERM, and SIGKILL when it has not
+# ended within ten seconds (XScreenSaver's daemon may miss a SIGTERM that
+# comes while it unblanks).
+stop() {
+  kill "$1" 2>/dev/null || true
+  local deadline=$((SECONDS + 10))
+  while kill -0 "$1" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 # Waits up to $1 seconds for a command to succeed.
 wait_for() {
   local seconds=$1
@@ -83,7 +94,7 @@ start_xvfb() {
       3>"$work/xvfb.ready" >"$work/xvfb.log" 2>&1 &
     local pid=$!
     if wait_for 30 grep -q . "$work/xvfb.ready" 2>/dev/null && kill -0 $pid 2>/dev/null; then
-      on_exit "kill $pid; wait $pid"
+      on_exit "stop $pid"
       export DISPLAY=":$number"
       return 0
     fi
