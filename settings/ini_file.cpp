@@ -268,7 +268,7 @@ void IniFile::reportUnsaved(const std::string& why, bool all) {
     unsavedReported_ = true;
     std::fprintf(stderr, "yulemere: %s: %s\n", why.c_str(),
                  all ? "this run's changes to the settings are not saved"
-                     : "a change to the settings is not saved");
+                     : "some of this run's changes to the settings, or all, are not saved");
 }
 
 bool IniFile::refused() {

@@ -141,7 +141,7 @@ TEST(StalledRun, DelaysAnotherBySecondsAtMostAndIsNeverUndone) {
 
     // Its first rename marks it running, the second is its save of frame_rate.
     const pid_t stalled = spawnWith(dir.program(), shortRun({"-F11"}),
-                                    {"LD_PRELOAD=" + std::string(YULEMERE_STOP_IN_RENAME),
+                                    {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
                                      "YULEMERE_STOP_AT_RENAME=2", sanitizerOptionsWithPreload()},
                                     dir.path() / "stalled.err", {"ASAN_OPTIONS"});
     ASSERT_GT(stalled, 0);
@@ -171,6 +171,29 @@ TEST(StalledRun, DelaysAnotherBySecondsAtMostAndIsNeverUndone) {
     EXPECT_EQ(dir.run(shortRun({"-U0"})).err, "");
     EXPECT_EQ(dir.settingsText(),
               settingsWith({{"frame_rate", "11"}, {"title", "n"}, {"updown_enabled", "n"}}));
+}
+
+// A full disk: the rewrite fails, the file stays as it was, and the run says
+// so once, however many keys it had to save.
+TEST(FullDisk, LeavesTheFileAsItWasAndIsSaid) {
+    test_support::ProgramDir dir;
+    dir.writeSettings(settingsWith({}));
+    const pid_t run = spawnWith(dir.program(), shortRun({"-F44", "-U0"}),
+                                {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
+                                 "YULEMERE_DISK_FULL=1", sanitizerOptionsWithPreload()},
+                                dir.path() / "err", {"ASAN_OPTIONS"});
+    ASSERT_GT(run, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(run, &status, 0), run);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(dir.path() / "err"), "yulemere: cannot rewrite " +
+                                                dir.settingsFile().string() +
+                                                " (No space left on device): some of this run's "
+                                                "changes to the settings, or all, are not saved\n");
+    EXPECT_EQ(dir.settingsText(), settingsWith({}));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("yulmr.TMP", 0), std::string::npos)
+            << entry.path();
 }
 
 // ---------------------------------------------------------------------------
