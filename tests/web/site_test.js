@@ -603,6 +603,21 @@ const cases = {
     }
   },
 
+  async 'a full storage is said on the page, once, and the run goes on'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', '-F9', ...kScene], {before: () => {
+      Storage.prototype.setItem = function() {
+        throw new DOMException('the quota is used up', 'QuotaExceededError');
+      };
+    }});
+    await page.untilRunning();
+    await page.press('z');
+    await page.press('Escape');
+    assert.match(await page.endedLine(), /ended/);
+    assert.deepEqual(await page.notices(),
+        ['The browser\'s storage for this site is full: the settings of this run are not kept.']);
+    await page.close();
+  },
+
   async 'an argument with a broken % escape is left out, and the page says so'(browser, origin) {
     const page = await SitePage.open(browser, origin, ['-T0', ...kScene]);
     await page.page.goto(`${origin}/index.html?-T0&-F%zz&-F3%3&` +
