@@ -86,4 +86,9 @@ void keepWhatTheEndKeeps() {
     program.settingsFile->writeYesNo(SettingsKey::running, 0);
 }
 
+void goOnAfterKeeping() {
+    if (program.settingsFile == nullptr || program.settings == nullptr) return;
+    program.settingsFile->writeYesNo(SettingsKey::running, 1);
+}
+
 }  // namespace app

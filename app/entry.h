@@ -22,4 +22,9 @@ namespace app {
 // open or after the run has ended.
 void keepWhatTheEndKeeps();
 
+// The run goes on after all (the page came back from the browser's
+// back-forward cache) after keepWhatTheEndKeeps: the file says again that it
+// runs.
+void goOnAfterKeeping();
+
 }  // namespace app

@@ -80,6 +80,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void yulemere_page_hidden() {
     if (pageHost != nullptr) pageHost->storeNow();
 }
 
+// The page is shown again from the browser's back-forward cache: the run
+// goes on where it stood.
+extern "C" EMSCRIPTEN_KEEPALIVE void yulemere_page_shown_again() {
+    app::goOnAfterKeeping();
+    if (pageHost != nullptr) pageHost->storeNow();
+}
+
 int main(int argc, char** argv) {
     launch::HostOptions options;
     std::string error;

@@ -260,6 +260,11 @@ mergeInto(LibraryManager.library, {
       else YulemerePage.save(directory);
       YulemerePage.hiding = false;
     });
+    // Back from the browser's back-forward cache: the run goes on after all.
+    window.addEventListener('pageshow', function(event) {
+      if (event.persisted && Module['_yulemere_page_shown_again'])
+        Module['_yulemere_page_shown_again']();
+    });
     var files = YulemerePage.readStored(directory);
     if (!files) return;
     Object.keys(files).forEach(function(name) {

@@ -579,6 +579,29 @@ const cases = {
     await page.close();
   },
 
+  async 'back from the back-forward cache the run goes on and says so in the file'(
+      browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', '-F9', ...kScene]);
+    await page.untilRunning();
+    await page.press('z');
+    // As the browser does when it keeps the page in its cache and brings it back.
+    await page.page.evaluate(() => window.dispatchEvent(
+        new PageTransitionEvent('pagehide', {persisted: true})));
+    let stored = await page.storedSettings();
+    assert.match(stored, /\r\nzoom=76\r\n/);
+    assert.match(stored, /\r\nrunning=n\r\n/);
+    await page.page.evaluate(() => window.dispatchEvent(
+        new PageTransitionEvent('pageshow', {persisted: true})));
+    assert.match(await page.storedSettings(), /\r\nrunning=y\r\n/);
+    await page.press('z');
+    await page.press('Escape');
+    await page.endedLine();
+    stored = await page.storedSettings();
+    assert.match(stored, /\r\nzoom=77\r\n/);
+    assert.match(stored, /\r\nrunning=n\r\n/);
+    await page.close();
+  },
+
   async 'stored settings of another shape are kept aside, and the page says so'(browser, origin) {
     for (const raw of ['{"yulmr.INI": null}', '{"yulmr.INI": {"a": 1}}', '{"../up": "x"}',
       '{"": "x"}', '[1, 2]', '{not json']) {
