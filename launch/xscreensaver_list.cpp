@@ -164,8 +164,8 @@ ListingOutcome addToXScreenSaver(const fs::path& file, const std::string& comman
     std::string temporary = (target.parent_path() / ".xscreensaver.yulemere-XXXXXX").string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return {true,
-                "cannot write in " + target.parent_path().string() + ": " + systemError(errno)};
+        return {true, "cannot write in " + target.parent_path().string() + ": " +
+                          systemError(errno) + "; nothing changed"};
     bool written = ::fchmod(fd, exists ? status.st_mode & 07777 : 0644) == 0;
     for (size_t done = 0; written && done < listed->size();) {
         const ssize_t count = ::write(fd, listed->data() + done, listed->size() - done);

@@ -104,6 +104,22 @@ start_xvfb() {
   fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
 
+# Starts XScreenSaver's daemon as the user with home $1, its output into
+# $2; $daemon is its process. A daemon that quits before it answers (it may,
+# on a loaded machine) is started again, twice at most.
+start_xscreensaver() {
+  local attempt
+  for attempt in 1 2 3; do
+    "${as_user[@]}" env HOME="$1" NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: \
+      xscreensaver -no-splash -verbose >"$2" 2>&1 &
+    daemon=$!
+    on_exit "stop $daemon"
+    wait_for 20 xscreensaver-command -version >/dev/null 2>&1 && return 0
+    stop $daemon
+  done
+  fail "XScreenSaver's daemon did not start: $(cat "$2")"
+}
+
 # Whether the X server's screen (or window $1) shows the trunk's brown,
 # which only the tree has.
 shows_tree() {
