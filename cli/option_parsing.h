@@ -59,6 +59,13 @@ struct Option {
     std::optional<Refusal> (*read)(std::string_view value, Options& options);
 };
 
+// The reader of a switch that sets one flag of the options.
+template <class Options, bool Options::*flag>
+std::optional<Refusal> setFlag(std::string_view, Options& options) {
+    options.*flag = true;
+    return std::nullopt;
+}
+
 template <class Options>
 using OptionTable = std::span<const Option<Options>>;
 

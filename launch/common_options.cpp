@@ -72,29 +72,10 @@ Read readSettings(std::string_view text, HostOptions& options) {
     return std::nullopt;
 }
 
-Read readHeadless(std::string_view, HostOptions& options) {
-    options.headless = true;
-    return std::nullopt;
-}
-
-Read readHelp(std::string_view, HostOptions& options) {
-    options.help = true;
-    return std::nullopt;
-}
-
-Read readAddToXScreenSaver(std::string_view, HostOptions& options) {
-    options.addToXScreenSaver = true;
-    return std::nullopt;
-}
-
-Read readVersion(std::string_view, HostOptions& options) {
-    options.version = true;
-    return std::nullopt;
-}
-
 constexpr cli::Option<HostOptions> kOptions[] = {
     {"headless", ValueKind::NoValue,
-     "  --headless        run without a window or sound, on a virtual clock\n", readHeadless},
+     "  --headless        run without a window or sound, on a virtual clock\n",
+     cli::setFlag<HostOptions, &HostOptions::headless>},
     {"ports", ValueKind::Attached,
      "  --ports=A,B,C,D   serial base addresses of COM1-COM4 in hexadecimal\n"
      "                    (default 3f8,2f8,0,0; 0: no port)\n",
@@ -108,9 +89,11 @@ constexpr cli::Option<HostOptions> kOptions[] = {
     {"add-to-xscreensaver", ValueKind::NoValue,
      "  --add-to-xscreensaver add the program to XScreenSaver's display modes in\n"
      "                    ~/.xscreensaver, and end\n",
-     readAddToXScreenSaver},
-    {"help", ValueKind::NoValue, "  --help            print this text\n", readHelp},
-    {"version", ValueKind::NoValue, "  --version         print the version\n", readVersion},
+     cli::setFlag<HostOptions, &HostOptions::addToXScreenSaver>},
+    {"help", ValueKind::NoValue, "  --help            print this text\n",
+     cli::setFlag<HostOptions, &HostOptions::help>},
+    {"version", ValueKind::NoValue, "  --version         print the version\n",
+     cli::setFlag<HostOptions, &HostOptions::version>},
 };
 
 }  // namespace

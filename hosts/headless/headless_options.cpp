@@ -148,11 +148,6 @@ Read readFrames(std::string_view value, HeadlessOptions& options) {
     return std::nullopt;
 }
 
-Read readNoMouse(std::string_view, HeadlessOptions& options) {
-    options.noMouse = true;
-    return std::nullopt;
-}
-
 constexpr cli::Option<HeadlessOptions> kOptions[] = {
     {"keys", ValueKind::Attached,
      "  --keys=LIST       FRAME:KEY,... keys put into the keyboard buffer after that frame's\n"
@@ -167,7 +162,8 @@ constexpr cli::Option<HeadlessOptions> kOptions[] = {
      readSnapshot},
     {"mouse", ValueKind::Attached,
      "  --mouse=FRAME:X,Y[,BUTTONS]  the mouse from that frame on, repeatable\n", readMouse},
-    {"no-mouse", ValueKind::NoValue, "  --no-mouse        no mouse driver\n", readNoMouse},
+    {"no-mouse", ValueKind::NoValue, "  --no-mouse        no mouse driver\n",
+     cli::setFlag<HeadlessOptions, &HeadlessOptions::noMouse>},
     {"serial", ValueKind::Attached,
      "  --serial=FRAME:N  two characters arrive on COM N at that frame, repeatable\n", readSerial},
 };

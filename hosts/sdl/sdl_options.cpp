@@ -8,11 +8,6 @@ using cli::Refusal;
 using cli::ValueKind;
 using Read = std::optional<Refusal>;
 
-Read readWindow(std::string_view, SdlOptions& options) {
-    options.window = true;
-    return std::nullopt;
-}
-
 Read readRetrace(std::string_view value, SdlOptions& options) {
     std::optional<uint64_t> hz = cli::parseNumber(value, 1000);
     if (!hz) return Refusal{"not a rate from 0 to 1000 Hz", std::string(value)};
@@ -51,15 +46,10 @@ Read readWindowId(std::string_view value, SdlOptions& options) {
     return std::nullopt;
 }
 
-Read readFps(std::string_view, SdlOptions& options) {
-    options.fps = true;
-    return std::nullopt;
-}
-
 constexpr cli::Option<SdlOptions> kOptions[] = {
     {"window", ValueKind::NoValue,
      "  --window          start in a window instead of full screen (Alt+Enter switches)\n",
-     readWindow},
+     cli::setFlag<SdlOptions, &SdlOptions::window>},
     {"retrace", ValueKind::Attached,
      "  --retrace=HZ      a page flip waits for the next retrace at HZ (0: no wait); by\n"
      "                    default at the display's refresh rate (70 when it gives none)\n",
@@ -70,7 +60,8 @@ constexpr cli::Option<SdlOptions> kOptions[] = {
     {"display", ValueKind::Attached,
      "  --display=N       the window or full screen on monitor N (0 the first)\n", readDisplay},
     {"fps", ValueKind::NoValue,
-     "  --fps             show the frames per second in the picture's top-left corner\n", readFps},
+     "  --fps             show the frames per second in the picture's top-left corner\n",
+     cli::setFlag<SdlOptions, &SdlOptions::fps>},
     {"root", ValueKind::NoValue,
      "  --root            as a screen-saver hack: draw into $XSCREENSAVER_WINDOW, else\n"
      "                    into the root window (no title screen)\n",
