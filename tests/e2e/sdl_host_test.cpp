@@ -49,6 +49,25 @@ std::string readFile(const std::filesystem::path& file) {
     return test_support::readFile(file).value_or("");
 }
 
+// Where the --fps box's colours stand in a picture: their bounds, and how
+// many pixels have the text's colour.
+struct FpsPixels {
+    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    size_t text = 0;
+};
+FpsPixels fpsPixels(const std::vector<uint32_t>& pixels, int width) {
+    FpsPixels found;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t pixel = pixels[i] & 0xFFFFFF;
+        if (pixel != hosts::FpsOverlay::kText && pixel != hosts::FpsOverlay::kBox) continue;
+        const int x = int(i % size_t(width)), y = int(i / size_t(width));
+        found.left = std::min(found.left, x), found.right = std::max(found.right, x);
+        found.top = std::min(found.top, y), found.bottom = std::max(found.bottom, y);
+        if (pixel == hosts::FpsOverlay::kText) ++found.text;
+    }
+    return found;
+}
+
 class SdlHostTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -147,6 +166,19 @@ class SdlHostTest : public testing::Test {
         return parsePpm(*ppm);
     }
 
+    // Screenshots of target until the --fps box's text shows in one (20 s
+    // at most, while the run goes on): the last one and where the box stands.
+    std::optional<Screenshot> screenshotWithFpsBox(const std::string& target, FpsPixels& box) {
+        std::optional<Screenshot> shot;
+        auto deadline = Clock::now() + 20s;
+        while (Clock::now() < deadline && program_->running()) {
+            shot = screenshot(target);
+            if (shot && (box = fpsPixels(shot->pixels, shot->width)).text > 20) break;
+            std::this_thread::sleep_for(200ms);
+        }
+        return shot;
+    }
+
     void pressKey(const std::string& window, const std::string& key) {
         x_->tool({"xdotool", "windowfocus", "--sync", window});
         ASSERT_TRUE(x_->tool({"xdotool", "key", key})) << "xdotool key " << key;
@@ -176,25 +208,6 @@ bool shows(const Screenshot& shot, uint32_t colour) {
 }
 bool lit(const Screenshot& shot) {
     return std::any_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return p != 0; });
-}
-
-// Where the --fps box's colours stand in a picture: their bounds, and how
-// many pixels have the text's colour.
-struct FpsPixels {
-    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-    size_t text = 0;
-};
-FpsPixels fpsPixels(const std::vector<uint32_t>& pixels, int width) {
-    FpsPixels found;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t pixel = pixels[i] & 0xFFFFFF;
-        if (pixel != hosts::FpsOverlay::kText && pixel != hosts::FpsOverlay::kBox) continue;
-        const int x = int(i % size_t(width)), y = int(i / size_t(width));
-        found.left = std::min(found.left, x), found.right = std::max(found.right, x);
-        found.top = std::min(found.top, y), found.bottom = std::max(found.bottom, y);
-        if (pixel == hosts::FpsOverlay::kText) ++found.text;
-    }
-    return found;
 }
 
 TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
@@ -1075,14 +1088,8 @@ TEST_P(SdlPictureTest, TheFrameRateStandsInThePicturesCorner) {
     ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
     ASSERT_EQ(geometry(window), "1280x960");
 
-    std::optional<Screenshot> shot;
     FpsPixels box;
-    auto deadline = Clock::now() + 20s;
-    while (Clock::now() < deadline && program_->running()) {
-        shot = screenshot(window);
-        if (shot && (box = fpsPixels(shot->pixels, shot->width)).text > 20) break;
-        std::this_thread::sleep_for(200ms);
-    }
+    std::optional<Screenshot> shot = screenshotWithFpsBox(window, box);
     ASSERT_TRUE(shot);
     EXPECT_GT(box.text, 20u) << "no frame rate in the window";
     EXPECT_EQ(box.left, 0);
@@ -1119,14 +1126,8 @@ TEST_F(SdlHostTest, TheFrameRateShowsFullScreenAndAsAHack) {
         start(args);
         const std::string target = hack ? "root" : findWindow();
         ASSERT_FALSE(target.empty()) << "no window; stderr: " << errors();
-        std::optional<Screenshot> shot;
         FpsPixels box;
-        auto deadline = Clock::now() + 20s;
-        while (Clock::now() < deadline && program_->running()) {
-            shot = screenshot(target);
-            if (shot && (box = fpsPixels(shot->pixels, shot->width)).text > 20) break;
-            std::this_thread::sleep_for(200ms);
-        }
+        std::optional<Screenshot> shot = screenshotWithFpsBox(target, box);
         ASSERT_TRUE(shot);
         EXPECT_GT(box.text, 20u) << "no frame rate on the screen";
         EXPECT_EQ(box.left, 0);
