@@ -215,9 +215,19 @@ class SitePage {
         Module.yulemereStats.frames > 0, {timeout: kTimeoutMs});
   }
 
+  // One key a frame: the rest of the type-ahead is dropped. The key is
+  // taken once the program has shown two frames since (on a loaded machine
+  // that can take longer than the pause), or when the run has ended.
   async press(key) {
+    const frames = () => window.Module && Module.yulemereStats ?
+      Module.yulemereStats.frames : 0;
+    const before = await this.page.evaluate(frames);
     await this.page.keyboard.press(key);
-    await sleep(150);  // one key a frame: the rest of the type-ahead is dropped
+    await sleep(150);
+    await this.page.waitForFunction((before) =>
+      !(window.Module && Module.yulemereStats) || Module.yulemereStats.frames >= before + 2 ||
+        document.getElementById('ended').style.display === 'block',
+    {timeout: 5000}, before).catch(() => {});
   }
 
   async endedLine() {
