@@ -233,6 +233,13 @@ class SitePage {
   async endedLine() {
     await this.page.waitForFunction(
         () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
+    // The run's last save, asked for before the line shows, goes under the
+    // lock the site's pages share: stored once no page holds or waits for it.
+    await this.page.waitForFunction(async () => {
+      if (!navigator.locks) return true;
+      const locks = await navigator.locks.query();
+      return locks.held.length === 0 && locks.pending.length === 0;
+    }, {timeout: kTimeoutMs});
     return this.page.$eval('#ended', (line) => line.textContent);
   }
 
@@ -241,6 +248,18 @@ class SitePage {
       const files = JSON.parse(localStorage.getItem('yulemere:/yulemere') || '{}');
       return files['yulmr.INI'] || '';
     });
+  }
+
+  // The stored settings file once it matches pattern: a save under the
+  // lock the site's pages share lands a moment after what asked for it.
+  async untilStored(pattern) {
+    const deadline = Date.now() + kTimeoutMs;
+    let stored = await this.storedSettings();
+    while (!pattern.test(stored) && Date.now() < deadline) {
+      await sleep(50);
+      stored = await this.storedSettings();
+    }
+    return stored;
   }
 
   // The lines at the top of the page.
@@ -602,7 +621,7 @@ const cases = {
     assert.match(stored, /\r\nrunning=n\r\n/);
     await page.page.evaluate(() => window.dispatchEvent(
         new PageTransitionEvent('pageshow', {persisted: true})));
-    assert.match(await page.storedSettings(), /\r\nrunning=y\r\n/);
+    assert.match(await page.untilStored(/\r\nrunning=y\r\n/), /\r\nrunning=y\r\n/);
     await page.press('z');
     await page.press('Escape');
     await page.endedLine();
