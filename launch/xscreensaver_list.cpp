@@ -1,8 +1,6 @@
 #include "launch/xscreensaver_list.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "launch/settings_location.h"
+#include "pc/unique_file.h"
 
 namespace launch {
 
@@ -161,26 +160,15 @@ ListingOutcome addToXScreenSaver(const fs::path& file, const std::string& comman
     if (!listed) return {false, file.string() + " lists Yulemere already; nothing changed"};
 
     // A new file beside it, renamed over it only when whole.
-    std::string temporary = (target.parent_path() / ".xscreensaver.yulemere-XXXXXX").string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    pc::UniqueFile written =
+        pc::createUniqueFile((target.parent_path() / ".xscreensaver").string());
+    if (!written.isOpen())
         return {true, "cannot write in " + target.parent_path().string() + ": " +
                           systemError(errno) + "; nothing changed"};
-    bool written = ::fchmod(fd, exists ? status.st_mode & 07777 : 0644) == 0;
-    for (size_t done = 0; written && done < listed->size();) {
-        const ssize_t count = ::write(fd, listed->data() + done, listed->size() - done);
-        written = count > 0;
-        if (written) done += size_t(count);
-    }
-    written = written && ::fsync(fd) == 0;
-    const int writeError = errno;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int why = written ? errno : writeError;
-        ::unlink(temporary.c_str());
-        return {true,
-                "cannot write " + target.string() + ": " + systemError(why) + "; nothing changed"};
-    }
+    written.setMode(exists ? status.st_mode & 07777 : 0644);
+    if (!written.commitOver(*listed, target.string()))
+        return {true, "cannot write " + target.string() + ": " + systemError(errno) +
+                          "; nothing changed"};
     return {false, "Yulemere added to the display modes in " + file.string() +
                        "; pick it in xscreensaver-settings"};
 }

@@ -54,9 +54,12 @@ std::string sideFileStem(std::string_view settingsPath) {
 IniFile::IniFile(const SettingsFilePath& file)
     : settingsPath_(file.path),
       temporaryPath_(file.path.empty() ? "" : sideFileStem(file.path) + ".TMP"),
-      settingsDirectory_(directoryOf(file.path)),
       lock_(file.path.empty() ? "" : sideFileStem(file.path) + ".LCK"),
       writable_(file.writable) {}
+
+std::string IniFile::settingsDirectory() const {
+    return directoryOf(settingsPath_);
+}
 
 IniFile::~IniFile() {
     closeStream();
@@ -125,7 +128,7 @@ bool IniFile::readYesNo(SettingsKey key, Flag& value) {
 
 bool IniFile::updateKey(SettingsKey key, std::string_view text) {
     batchOpen_ = 0;  // so that the file is opened afresh, from its start
-    if (settingsPath_.empty() || !writable_) return false;
+    if (settingsPath_.empty() || !writable_ || writesStopped_) return false;
     // Checked before the lock, so that nothing at all is made beside a file
     // that is refused.
     if (refused()) return false;
@@ -231,7 +234,7 @@ bool IniFile::openStream() {
 }
 
 bool IniFile::createFile(std::string_view content) {
-    if (settingsPath_.empty() || !writable_ || refused()) return false;
+    if (settingsPath_.empty() || !writable_ || writesStopped_ || refused()) return false;
     const FileLock::Scope lock(lock_);
     if (!mayWrite(lock)) return false;
     removeLeftTemporaryFiles(lock);

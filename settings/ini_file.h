@@ -118,7 +118,7 @@ class IniFile {
     const std::string& lockPath() const { return lock_.path(); }
     // The settings file's directory: ends in a slash, or is empty when the
     // path names no directory.
-    const std::string& settingsDirectory() const { return settingsDirectory_; }
+    std::string settingsDirectory() const;
 
   protected:
     bool batchOpen() const { return batchOpen_ != 0; }
@@ -162,7 +162,6 @@ class IniFile {
     int16_t batchOpen_ = 0;
     std::string settingsPath_;
     std::string temporaryPath_;
-    std::string settingsDirectory_;
     FileLock lock_;
     bool writable_ = true;
     bool writesStopped_ = false;
