@@ -283,7 +283,7 @@ void WebHost::storeNow() {
 }
 
 bool WebHost::finish() {
-    impl_->storage.storeIfChanged();
+    storeNow();
     yulemere_speaker(0);
     return true;
 }
