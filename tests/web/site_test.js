@@ -219,10 +219,15 @@ class SitePage {
   // taken once the program has shown two frames since (on a loaded machine
   // that can take longer than the pause), or when the run has ended.
   async press(key) {
+    await this.keyTaken(() => this.page.keyboard.press(key));
+  }
+
+  // Types a key with typing, then waits until the program has taken it.
+  async keyTaken(typing) {
     const frames = () => window.Module && Module.yulemereStats ?
       Module.yulemereStats.frames : 0;
     const before = await this.page.evaluate(frames);
-    await this.page.keyboard.press(key);
+    await typing();
     await sleep(150);
     await this.page.waitForFunction((before) =>
       !(window.Module && Module.yulemereStats) || Module.yulemereStats.frames >= before + 2 ||
@@ -694,16 +699,14 @@ const cases = {
     await page.untilRunning();
     // What the browser reports for the key with that label on those
     // layouts: KeyboardEvent.key the label, .code where the key lies.
-    const type = async (key, code, capsLock = false) => {
-      await page.page.evaluate((key, code, capsLock) => {
+    const type = (key, code, capsLock = false) => page.keyTaken(() =>
+      page.page.evaluate((key, code, capsLock) => {
         const canvas = document.getElementById('screen');
         for (const type of ['keydown', 'keyup']) {
           canvas.dispatchEvent(new KeyboardEvent(type, {key, code, bubbles: true,
             cancelable: true, modifierCapsLock: capsLock}));
         }
-      }, key, code, capsLock);
-      await sleep(150);  // one key a frame
-    };
+      }, key, code, capsLock));
     await type('a', 'KeyQ');  // AZERTY: adds snow, no end
     await type('z', 'KeyW');  // AZERTY: zooms in (76)
     await type('z', 'KeyY');  // QWERTZ: zooms in (77)
