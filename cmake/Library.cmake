@@ -81,7 +81,6 @@ endfunction()
 # Builds every .cpp of FOLDER into the static library its row names, linked
 # to the libraries of the folders it uses and to the other LINKS targets
 # (each of which must exist). A folder without sources yet makes no library.
-set(YULEMERE_LIBRARIES "" CACHE INTERNAL "")
 function(yulemere_library folder)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LINKS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS)
@@ -108,5 +107,4 @@ function(yulemere_library folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${links} ${ARG_LINKS})
-  set(YULEMERE_LIBRARIES ${YULEMERE_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
