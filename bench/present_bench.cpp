@@ -55,8 +55,9 @@ void BM_PresentFrame(benchmark::State& state) {
     state.counters["rectangles"] = rectangles / frames;
 }
 BENCHMARK(BM_PresentFrame)->Arg(0)->Unit(benchmark::kMicrosecond);
-// A frame of the window's run at 60 Hz sleeps 8 ms of frame delay and the
-// rest of its retrace period, once.
+// After 8 ms idle: a frame of the window's run at 60 Hz sleeps its 8 ms of
+// frame delay and the rest of its retrace period in one go, so its core sits
+// idle at least this long.
 BENCHMARK(BM_PresentFrame)->Arg(8)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
