@@ -355,7 +355,7 @@ bool SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
         PictureRect picture = pictureRect(width, windowHeight);
         SDL_Rect area{picture.x, picture.y, picture.width, picture.height};
         SDL_RenderCopy(renderer_, texture_, nullptr, &area);
-        renderFps();
+        renderFps(picture);
     }
     SDL_RenderPresent(renderer_);
     redrawAll_ = false;
@@ -368,13 +368,12 @@ void SdlDisplay::drawFps(uint32_t* pixels, int pitch) {
     if (fps_) fps_->drawInto(pixels, pitch, scaler_.picture());
 }
 
-void SdlDisplay::renderFps() {
+void SdlDisplay::renderFps(const PictureRect& picture) {
     if (!fps_) return;
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const PictureRect picture = pictureRect(width, height);
     const PictureRect box = fps_->box(picture);
     if (box.width == 0 || box.height == 0) return;
+    // The box's texture takes its pixels only when they are drawn anew.
+    bool drawnAnew = fps_->textChanged();
     const std::vector<uint32_t>& pixels = fps_->boxPixels(picture);
     if (!fpsTexture_ || fpsTextureWidth_ != fps_->boxWidth() ||
         fpsTextureHeight_ != fps_->boxHeight()) {
@@ -385,8 +384,9 @@ void SdlDisplay::renderFps() {
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                               fpsTextureWidth_, fpsTextureHeight_);
         if (!fpsTexture_) return;
+        drawnAnew = true;
     }
-    SDL_UpdateTexture(fpsTexture_, nullptr, pixels.data(), fpsTextureWidth_ * 4);
+    if (drawnAnew) SDL_UpdateTexture(fpsTexture_, nullptr, pixels.data(), fpsTextureWidth_ * 4);
     const SDL_Rect source{0, 0, box.width, box.height};
     const SDL_Rect target{box.x, box.y, box.width, box.height};
     SDL_RenderCopy(renderer_, fpsTexture_, &source, &target);

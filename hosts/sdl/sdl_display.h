@@ -105,7 +105,7 @@ class SdlDisplay {
     void presentToSurface(const pc::PageChanges& changes);
     bool presentToRenderer(const pc::PageChanges& changes);  // true when presented
     void drawFps(uint32_t* pixels, int pitch);
-    void renderFps();
+    void renderFps(const PictureRect& picture);
 
     bool startFullscreen_;
     PictureWindow pictureWindow_;
