@@ -185,6 +185,9 @@ std::optional<KeyStroke> keyForCharacter(char c) {
 }
 
 std::optional<Key> keyOfScanCode(uint8_t scanCode) {
+    // Beyond F10 (44h) the keypad, and keys whose BIOS words are not their
+    // scan codes (F11 gives 85h, its code is 57h).
+    if (scanCode > 0x44) return std::nullopt;
     for (size_t index = 0; index < kKeyCount; ++index) {
         const uint16_t normal = wordsOf(Key(index), false).normal;
         if (normal >> 8 == scanCode && (normal & 0xFF) != 0xE0) return Key(index);

@@ -31,8 +31,7 @@ std::optional<pc::Key> keyAt(unsigned keyCode) {
     const unsigned number = keyCode - kFirstKeyCode;
     for (const EvdevKey& k : kEvdevKeys)
         if (k.number == number) return k.key;
-    // Beyond F10 (44h) the keypad and the rest.
-    if (number > 0x44) return std::nullopt;
+    if (number > 0xFF) return std::nullopt;
     return pc::keyOfScanCode(uint8_t(number));
 }
 
