@@ -279,16 +279,10 @@ int textScale(const bgi::textsettingstype& text) {
     return text.font == bgi::SMALL_FONT ? text.charsize : 4 * text.charsize;
 }
 
-int fontWidth(const char* text) {
-    int width = 0;
-    for (const char* c = text; *c; ++c) width += smallFontGlyph(*c).advance;
-    return width;
-}
-
 }  // namespace
 
 int GraphicsLibrary::textWidth(const char* text) const {
-    return text ? fontWidth(text) * textScale(text_) / 4 : 0;
+    return text ? smallFontWidth(text) * textScale(text_) / 4 : 0;
 }
 
 int GraphicsLibrary::textHeight(const char*) const {
@@ -318,29 +312,20 @@ void GraphicsLibrary::outTextXY(int x, int y, const char* text) {
     const Rect clip = clipRect();
     writeGraphicsRegister(kSetReset, uint8_t(colour_ & 0x0F));
     writeGraphicsRegister(kEnableSetReset, 0x0F);
-    int pen = 0;
-    for (const char* c = text; *c; ++c) {
-        const SmallFontGlyph& glyph = smallFontGlyph(*c);
-        const SmallFontVertex* v = &kSmallFontVertices[glyph.firstVertex];
-        int lastX = 0, lastY = 0;
-        bool strokeStart = true;
-        for (int i = 0; i < glyph.vertexCount; ++i) {
+    forEachSmallFontStroke(
+        text,
+        [&](int x0, int y0, int x1, int y1, bool joint) {
+            int fromX, fromY, toX, toY;
+            place(x0, y0, fromX, fromY);
+            place(x1, y1, toX, toY);
+            // The joints of a stroke are drawn once.
+            strokeLine(fromX, fromY, toX, toY, joint, clip);
+        },
+        [&](int x0, int y0) {
             int px, py;
-            place(pen + v[i].x, v[i].y, px, py);
-            if (!v[i].lineTo) {
-                const bool alone = i + 1 == glyph.vertexCount || !v[i + 1].lineTo;
-                if (alone) plotPixel(px, py, clip);
-                strokeStart = true;
-            } else {
-                // The joints of a stroke are drawn once.
-                strokeLine(lastX, lastY, px, py, !strokeStart, clip);
-                strokeStart = false;
-            }
-            lastX = px;
-            lastY = py;
-        }
-        pen += glyph.advance;
-    }
+            place(x0, y0, px, py);
+            plotPixel(px, py, clip);
+        });
     writeGraphicsRegister(kBitMask, 0xFF);
     writeGraphicsRegister(kEnableSetReset, 0x00);
 }

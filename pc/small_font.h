@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
@@ -43,6 +44,32 @@ inline const SmallFontGlyph& smallFontGlyph(char c) {
     else if (code > uint8_t(kSmallFontLast) || code < uint8_t(kSmallFontFirst))
         index = '?' - kSmallFontFirst;
     return kSmallFontGlyphs[index];
+}
+
+// The pen movement of the whole text, at the font's own size.
+inline int smallFontWidth(std::string_view text) {
+    int width = 0;
+    for (char c : text) width += smallFontGlyph(c).advance;
+    return width;
+}
+
+// Walks the strokes of text at the font's own size, the pen from 0:
+// onLine(x0, y0, x1, y1, joint) for each line, joint when it goes on from
+// the line before; onDot(x, y) for a point that no line reaches.
+template <class OnLine, class OnDot>
+void forEachSmallFontStroke(std::string_view text, OnLine onLine, OnDot onDot) {
+    int pen = 0;
+    for (char c : text) {
+        const SmallFontGlyph& glyph = smallFontGlyph(c);
+        const SmallFontVertex* v = &kSmallFontVertices[glyph.firstVertex];
+        for (int i = 0; i < glyph.vertexCount; ++i) {
+            if (v[i].lineTo && i > 0)
+                onLine(pen + v[i - 1].x, v[i - 1].y, pen + v[i].x, v[i].y, v[i - 1].lineTo);
+            else if (!v[i].lineTo && (i + 1 == glyph.vertexCount || !v[i + 1].lineTo))
+                onDot(pen + v[i].x, v[i].y);
+        }
+        pen += glyph.advance;
+    }
 }
 
 }  // namespace pc

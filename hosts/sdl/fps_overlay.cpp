@@ -18,12 +18,6 @@ int scaleFor(const PictureRect& picture) {
     return std::max(1, (picture.height + 240) / 480);
 }
 
-int textWidth(const std::string& text) {
-    int width = 0;
-    for (char c : text) width += pc::smallFontGlyph(c).advance;
-    return width;
-}
-
 }  // namespace
 
 void FpsOverlay::count(Clock::time_point now) {
@@ -59,7 +53,7 @@ void FpsOverlay::programFrame(Clock::time_point now) {
 PictureRect FpsOverlay::box(const PictureRect& picture) const {
     if (text_.empty()) return {picture.x, picture.y, 0, 0};
     const int scale = scaleFor(picture);
-    const int width = (textWidth(text_) + 2 * kMargin) * scale;
+    const int width = (pc::smallFontWidth(text_) + 2 * kMargin) * scale;
     const int height = (pc::kSmallFontHeight + 2 * kMargin) * scale;
     return {picture.x, picture.y, std::min(width, picture.width), std::min(height, picture.height)};
 }
@@ -69,7 +63,7 @@ PictureRect FpsOverlay::box(const PictureRect& picture) const {
 void FpsOverlay::render(int scale) {
     scale_ = scale;
     drawnText_ = text_;
-    width_ = (textWidth(text_) + 2 * kMargin) * scale;
+    width_ = (pc::smallFontWidth(text_) + 2 * kMargin) * scale;
     height_ = (pc::kSmallFontHeight + 2 * kMargin) * scale;
     pixels_.assign(size_t(width_) * size_t(height_), 0xFF000000u | kBox);
     const int textWidthPixels = width_ / scale - 2 * kMargin;
@@ -91,18 +85,8 @@ void FpsOverlay::render(int scale) {
             if (twice <= dx) error += dx, y0 += stepY;
         }
     };
-    int pen = 0;
-    for (char c : text_) {
-        const pc::SmallFontGlyph& glyph = pc::smallFontGlyph(c);
-        const pc::SmallFontVertex* v = &pc::kSmallFontVertices[glyph.firstVertex];
-        for (int i = 0; i < glyph.vertexCount; ++i) {
-            if (v[i].lineTo && i > 0)
-                line(pen + v[i - 1].x, v[i - 1].y, pen + v[i].x, v[i].y);
-            else if (i + 1 == glyph.vertexCount || !v[i + 1].lineTo)
-                plot(pen + v[i].x, v[i].y);
-        }
-        pen += glyph.advance;
-    }
+    pc::forEachSmallFontStroke(
+        text_, [&](int x0, int y0, int x1, int y1, bool) { line(x0, y0, x1, y1); }, plot);
 }
 
 const std::vector<uint32_t>& FpsOverlay::boxPixels(const PictureRect& picture) {
