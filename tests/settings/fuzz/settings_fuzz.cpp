@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "device/wrapping.h"
 #include "pc/runtime_text.h"
 #include "settings/settings_file.h"
 #include "support/files.h"
@@ -400,7 +401,8 @@ void changeFields(Settings& s, const std::string& bytes) {
         if (d.kind == settings::KeyKind::YesNo) {
             s.*d.intField = int16_t(1 - s.*d.intField);
         } else if (!d.bounds) {
-            s.*d.longField = int32_t(s.*d.longField + int32_t(byte) * 37 - 4000);
+            // Unbounded: the sum wraps past the value's range.
+            s.*d.longField = device::wrapAdd(s.*d.longField, int32_t(byte) * 37 - 4000);
         } else {
             const int32_t value =
                 d.bounds->min + int32_t(byte) % (d.bounds->max - d.bounds->min + 1);
