@@ -25,6 +25,8 @@ const binary = option('--binary');
 const kScene = ['-A0', '-U0', '-C0', '--seed=1', '--date=2025-12-24'];
 const kWidth = 640;
 const kTimeoutMs = 30000;
+// How many frames a command's panel stays.
+const kPanelFrames = 30;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -235,6 +237,14 @@ class SitePage {
     {timeout: 5000}, before).catch(() => {});
   }
 
+  // A panel's running out empties the keyboard buffer, so a key typed in
+  // that frame is lost: waits until a panel shown by now has run out.
+  async untilPanelRunOut() {
+    const now = await this.page.evaluate(() => Module.yulemereStats.frames);
+    await this.page.waitForFunction((end) => Module.yulemereStats.frames > end,
+        {timeout: kTimeoutMs}, now + kPanelFrames);
+  }
+
   async endedLine() {
     await this.page.waitForFunction(
         () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
@@ -360,6 +370,7 @@ const cases = {
     await tap('Snow');
     await tap('Add Snow');
     await page.untilAgreeing('the snow panel', panel, {top: 0, bottom: 30}, [kLabel], 0.95);
+    await page.untilPanelRunOut();
     await tap('Help');
     await page.untilAgreeing('the help screen', help, {top: 230, bottom: 350}, null, 0.99);
 
@@ -478,6 +489,7 @@ const cases = {
 
     await page.press('a');
     await page.untilAgreeing('the snow panel', panel, {top: 0, bottom: 30}, [kLabel], 0.95);
+    await page.untilPanelRunOut();
     await page.press('F1');
     // Below the shrunken scene the help text stands alone.
     await page.untilAgreeing('the help screen', help, {top: 230, bottom: 350}, null, 0.99);
@@ -708,6 +720,7 @@ const cases = {
         }
       }, key, code, capsLock));
     await type('a', 'KeyQ');  // AZERTY: adds snow, no end
+    await page.untilPanelRunOut();
     await type('z', 'KeyW');  // AZERTY: zooms in (76)
     await type('z', 'KeyY');  // QWERTZ: zooms in (77)
     await type('y', 'KeyZ');  // QWERTZ: no command
