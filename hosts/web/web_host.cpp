@@ -197,8 +197,9 @@ EM_BOOL WebHost::Impl::onKey(int type, const EmscriptenKeyboardEvent* event, voi
     }
     host.takeKey(type, *event);
     // The program's keys are kept from the browser; with Ctrl or Alt they
-    // stay the browser's shortcuts as well.
-    return pcKeyOfCode(code) && !event->ctrlKey && !event->altKey;
+    // stay the browser's shortcuts as well. Tab still moves the focus on,
+    // so that the page's buttons can be reached from the keyboard.
+    return pcKeyOfCode(code) && code != "Tab" && !event->ctrlKey && !event->altKey;
 }
 
 EM_BOOL WebHost::Impl::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {

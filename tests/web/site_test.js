@@ -427,6 +427,11 @@ const cases = {
     await sleep(500);
     assert.equal(await page.page.$eval('#ended', (line) => line.style.display), '',
         'Q reached the program');
+
+    // Tab moves the focus from the picture on to the page's buttons.
+    await page.page.focus('#screen');
+    await page.page.keyboard.press('Tab');
+    assert.equal(await page.page.evaluate(() => document.activeElement.tagName), 'BUTTON');
     await page.close();
   },
 
