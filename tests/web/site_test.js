@@ -1,7 +1,8 @@
 // The web build in a real browser: the site served on 127.0.0.1, headless
 // Chromium driven through puppeteer-core, the canvas's pixels held against
 // the headless host's snapshots of the same seed and date.
-//   node site_test.js --site build-web/site --binary build/yulemere
+//   node site_test.js --site build-web/site --binary build/yulemere [--only TEXT]
+// (--only runs the cases whose names hold TEXT).
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -20,6 +21,8 @@ const site = option('--site');
 const kServiceWorkerScript = path.join(__dirname, '../../cmake/ServiceWorker.cmake');
 const kServiceWorkerTemplate = path.join(__dirname, '../../hosts/web/service_worker.js');
 const binary = option('--binary');
+const only = process.argv.includes('--only') ?
+  process.argv[process.argv.indexOf('--only') + 1] : '';
 
 // Every run sees the same tree: a still camera, fixed lights, one seed and date.
 const kScene = ['-A0', '-U0', '-C0', '--seed=1', '--date=2025-12-24'];
@@ -291,6 +294,19 @@ class SitePage {
 
 // --- the cases -------------------------------------------------------------
 
+// The console's lines of a run of the page with that query, to its end.
+async function consoleOfRun(browser, origin, query) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const printed = [];
+  page.on('console', (m) => printed.push(m.text()));
+  await page.goto(`${origin}/index.html?${query}`);
+  await page.waitForFunction(
+      () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
+  await context.close();
+  return printed;
+}
+
 const cases = {
   async 'the site is the page, the module, its icons and manifest, under 1.5 MB'() {
     const names = fs.readdirSync(site).sort();
@@ -437,14 +453,7 @@ const cases = {
 
   async '--version says what the native program says'(browser, origin) {
     const native = execFileSync(binary, ['--version'], {encoding: 'utf8'});
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const printed = [];
-    page.on('console', (m) => printed.push(m.text()));
-    await page.goto(`${origin}/index.html?--version`);
-    await page.waitForFunction(
-        () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
-    await context.close();
+    const printed = await consoleOfRun(browser, origin, '--version');
     assert.equal(printed.join('\n') + '\n', native);
   },
 
@@ -452,14 +461,7 @@ const cases = {
     for (const [option, name] of [['--headless', 'headless'], ['--settings=x.INI', 'settings'],
                                   ['--add-to-xscreensaver', 'add-to-xscreensaver'],
                                   ['--window', 'window'], ['--seed=x', null]]) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      const printed = [];
-      page.on('console', (m) => printed.push(m.text()));
-      await page.goto(`${origin}/index.html?${option}`);
-      await page.waitForFunction(
-          () => document.getElementById('ended').style.display === 'block', {timeout: kTimeoutMs});
-      await context.close();
+      const printed = await consoleOfRun(browser, origin, option);
       const expected = name ? `yulemere: --${name}: unknown option` :
                               "yulemere: --seed: not a number from 0 to 4294967295: 'x'";
       assert.ok(printed.includes(expected), `${option}: ${printed.join(' | ')}`);
@@ -785,6 +787,7 @@ async function main() {
   let failed = 0;
   try {
     for (const [name, run] of Object.entries(cases)) {
+      if (!name.includes(only)) continue;
       try {
         await run(browser, origin);
         console.log(`ok   ${name}`);
@@ -798,7 +801,8 @@ async function main() {
     server.kill();
     for (const directory of temporaries) fs.rmSync(directory, {recursive: true, force: true});
   }
-  console.log(`${Object.keys(cases).length - failed} of ${Object.keys(cases).length} passed`);
+  const ran = Object.keys(cases).filter((name) => name.includes(only)).length;
+  console.log(`${ran - failed} of ${ran} passed`);
   process.exit(failed === 0 ? 0 : 1);
 }
 
