@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "settings/settings_file.h"
+#include "support/files.h"
 #include "support/headless_runs.h"
 #include "support/program_run.h"
 
@@ -32,8 +33,10 @@ extern char** environ;
 namespace {
 
 using test_support::dosText;
+using test_support::OddPath;
 using test_support::ProgramDir;
 using test_support::RunResult;
+using test_support::temporaryFiles;
 namespace fs = std::filesystem;
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -65,13 +68,6 @@ std::vector<std::string> names(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
         found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
-    return found;
-}
-
-std::vector<std::string> temporaryFiles(const fs::path& dir) {
-    std::vector<std::string> found;
-    for (const std::string& name : names(dir))
-        if (name.rfind("yulmr.TMP", 0) == 0) found.push_back(name);
     return found;
 }
 
@@ -158,16 +154,7 @@ TEST(TwoRunsInOneFolder, NeverLeaveTheSettingsFileEmptyOrCut) {
     }
 }
 
-struct OddFile {
-    std::string name;
-    void (*make)(const fs::path& at);
-};
-
-std::ostream& operator<<(std::ostream& out, const OddFile& c) {
-    return out << c.name;
-}
-
-class OddSettingsFiles : public testing::TestWithParam<OddFile> {};
+class OddSettingsFiles : public testing::TestWithParam<OddPath> {};
 
 // The run is not held up by what stands there, ends the orderly way with the
 // defaults, says so once, and leaves the folder as it found it.
@@ -196,12 +183,12 @@ TEST_P(OddSettingsFiles, AreRefusedAndTheRunGoesOnWithTheDefaults) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OddSettingsFiles,
     testing::Values(
-        OddFile{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
-        OddFile{"LinkToDevZero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
-        OddFile{"LinkToDevUrandom",
+        OddPath{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+        OddPath{"LinkToDevZero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        OddPath{"LinkToDevUrandom",
                 [](const fs::path& at) { fs::create_symlink("/dev/urandom", at); }},
-        OddFile{"Directory", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
-        OddFile{"Socket",
+        OddPath{"Directory", [](const fs::path& at) { fs::create_directories(at / "inside"); }},
+        OddPath{"Socket",
                 [](const fs::path& at) {
                     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
                     sockaddr_un address{};
@@ -211,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
                     close(fd);
                 }}),
-    [](const testing::TestParamInfo<OddFile>& testCase) { return testCase.param.name; });
+    [](const testing::TestParamInfo<OddPath>& testCase) { return testCase.param.name; });
 
 TEST(EmptySettingsFile, IsReplacedByTheDefaultFileAndTheRunsChangesStick) {
     ProgramDir dir;

@@ -31,9 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::dosText;
+using test_support::OddPath;
 using test_support::readFile;
 using test_support::RunResult;
 using test_support::settingsWith;
+using test_support::temporaryFiles;
 using test_support::writeFile;
 
 constexpr const char* kNotSaved = ": this run's changes to the settings are not saved\n";
@@ -191,24 +193,13 @@ TEST(FullDisk, LeavesTheFileAsItWasAndIsSaid) {
                                                 " (No space left on device): some of this run's "
                                                 "changes to the settings, or all, are not saved\n");
     EXPECT_EQ(dir.settingsText(), settingsWith({}));
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        EXPECT_EQ(entry.path().filename().string().rfind("yulmr.TMP", 0), std::string::npos)
-            << entry.path();
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------------------
 // Something at the lock file's name that cannot be locked.
 
-struct OddLock {
-    std::string name;
-    void (*make)(const fs::path& at);
-};
-
-std::ostream& operator<<(std::ostream& out, const OddLock& c) {
-    return out << c.name;
-}
-
-class OddLockFiles : public testing::TestWithParam<OddLock> {};
+class OddLockFiles : public testing::TestWithParam<OddPath> {};
 
 TEST_P(OddLockFiles, SaveNothingAndSaySo) {
     for (const bool withFile : {true, false}) {
@@ -237,16 +228,16 @@ TEST_P(OddLockFiles, SaveNothingAndSaySo) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OddLockFiles,
     testing::Values(
-        OddLock{"Directory", [](const fs::path& at) { fs::create_directory(at); }},
-        OddLock{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
-        OddLock{"LinkToAFile",
+        OddPath{"Directory", [](const fs::path& at) { fs::create_directory(at); }},
+        OddPath{"Fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+        OddPath{"LinkToAFile",
                 [](const fs::path& at) {
                     writeFile(at.parent_path() / "elsewhere", "");
                     ::chmod((at.parent_path() / "elsewhere").c_str(), 0666);
                     fs::create_symlink("elsewhere", at);
                 }},
-        OddLock{"DanglingLink", [](const fs::path& at) { fs::create_symlink("nothing", at); }}),
-    [](const testing::TestParamInfo<OddLock>& testCase) { return testCase.param.name; });
+        OddPath{"DanglingLink", [](const fs::path& at) { fs::create_symlink("nothing", at); }}),
+    [](const testing::TestParamInfo<OddPath>& testCase) { return testCase.param.name; });
 
 // ---------------------------------------------------------------------------
 // A settings file the user may read but not rewrite: its values are used,

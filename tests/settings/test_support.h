@@ -38,23 +38,13 @@ namespace settings::testing {
 using test_support::TempDir;
 
 using test_support::readFile;
+using test_support::temporaryFiles;
 using test_support::writeFile;
 
 inline bool exists(const std::string& path) {
     std::error_code ignored;
     return std::filesystem::symlink_status(path, ignored).type() !=
            std::filesystem::file_type::not_found;
-}
-
-// The names in dir that begin with the stem of the temporary files.
-inline std::vector<std::string> temporaryFiles(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ignored)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("yulmr.TMP", 0) == 0) names.push_back(name);
-    }
-    return names;
 }
 
 // The text with the first occurrence of from replaced by to.
