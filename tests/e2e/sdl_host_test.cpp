@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -125,12 +126,14 @@ class SdlHostTest : public testing::Test {
         std::string window = waitForWindow();
         // Two X servers of parallel tests can meet on one display number as
         // one of them shuts down, and the old one removes the new one's
-        // socket; the program then finds no display. Once, on a new server.
+        // socket; the program then finds no display. Once, on a new server
+        // with the same screens; what the first run said stays in the log.
         if (window.empty() && !program_->running() &&
             errors().find("Could not start BGI graphics mode.") != std::string::npos) {
-            x_.reset();
-            x_.emplace();
-            if (x_->display().empty()) return "";
+            std::cerr << "The run found no display and is made again on a new X server; it "
+                         "said:\n"
+                      << errors();
+            if (!x_->restart()) return "";
             program_.emplace(arguments_, programEnvironment(), dir_.path() / "out.txt",
                              dir_.path() / "err.txt");
             window = waitForWindow();
@@ -461,19 +464,9 @@ TEST_F(SdlHostTest, TheWindowIsSizedForTheDisplayAskedFor) {
     for (Case c : {Case{"0", "852x639", ""}, Case{"1", "532x399", ""},
                    Case{"7", "852x639", "yulemere: no display 7, the first one instead\n"}}) {
         SCOPED_TRACE(c.display);
-        // SDL at times counts only the server's first screen (seen once, on
-        // a machine loaded by a sanitizer run): a run that says so about a
-        // screen that is there is made again, twice at most.
-        const std::string missing = std::string("no display ") + c.display;
-        std::string window;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            start({"--window", "-T0", std::string("--display=") + c.display});
-            window = findWindow();
-            ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
-            if (*c.error != '\0' || errors().find(missing) == std::string::npos) break;
-            program_->signal(SIGTERM);
-            program_->wait(10s);
-        }
+        start({"--window", "-T0", std::string("--display=") + c.display});
+        const std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
         EXPECT_EQ(geometry(window), c.geometry);
         program_->signal(SIGTERM);
         EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();

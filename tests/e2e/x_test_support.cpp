@@ -196,31 +196,46 @@ void Process::poll() {
 }
 
 XServer::XServer(const std::vector<std::string>& screens, bool overTcp)
-    : overTcp_(overTcp),
+    : screens_(screens),
+      overTcp_(overTcp),
       dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(dir_);
-    // A display number of its own, picked at random far above those that
-    // servers choosing the first free one take: a server that shuts down
-    // takes its number's socket away, also from a new server that took the
-    // number in the meantime (parallel tests, other programs on the
-    // machine). Below 7000, which the test without a display keeps for
-    // itself. A number in use makes the server end at once, and the next one
-    // is tried.
-    std::random_device random;
-    std::uniform_int_distribution<int> numbers(200, 6999);
-    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt)
-        display_ = start(numbers(random), screens);
+    startOnAFreeNumber();
 }
 
 XServer::~XServer() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+bool XServer::restart() {
+    stop();
+    startOnAFreeNumber();
+    return !display_.empty();
+}
+
+// A display number of its own, picked at random far above those that
+// servers choosing the first free one take: a server that shuts down takes
+// its number's socket away, also from a new server that took the number in
+// the meantime (parallel tests, other programs on the machine). Below 7000,
+// which the test without a display keeps for itself. A number in use makes
+// the server end at once, and the next one is tried.
+void XServer::startOnAFreeNumber() {
+    std::random_device random;
+    std::uniform_int_distribution<int> numbers(200, 6999);
+    for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt)
+        display_ = start(numbers(random));
+}
+
+void XServer::stop() {
     // SIGTERM lets the server take its socket and lock file away.
     if (server_) {
         server_->signal(SIGTERM);
         server_->wait(10s);
     }
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    display_.clear();
 }
 
 std::optional<std::string> XServer::tool(std::vector<std::string> args) const {
@@ -230,7 +245,7 @@ std::optional<std::string> XServer::tool(std::vector<std::string> args) const {
     return test_support::readFile(out).value_or("");
 }
 
-std::string XServer::start(int number, const std::vector<std::string>& screens) {
+std::string XServer::start(int number) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "";
     const std::string display = std::string(":").append(std::to_string(number));
@@ -243,8 +258,8 @@ std::string XServer::start(int number, const std::vector<std::string>& screens) 
                                   "-ac",
                                   overTcp_ ? "-listen" : "-nolisten",
                                   "tcp"};
-    for (size_t i = 0; i < screens.size(); ++i)
-        args.insert(args.end(), {"-screen", std::to_string(i), screens[i]});
+    for (size_t i = 0; i < screens_.size(); ++i)
+        args.insert(args.end(), {"-screen", std::to_string(i), screens_[i]});
     server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
     close(fds[1]);
     // The server writes its display number once it takes connections.

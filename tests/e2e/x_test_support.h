@@ -58,6 +58,10 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
 
     const std::string& display() const { return display_; }
+    // Ends this server and starts another like it, with the same screens, on
+    // a new number: for when a parallel test's server took its socket away.
+    // False when none would start.
+    bool restart();
     // The display's name for a client that reaches it over TCP.
     std::string tcpDisplay() const { return "127.0.0.1" + display_; }
 
@@ -68,8 +72,12 @@ class XServer {
   private:
     // The display name once the server on that number takes connections, or
     // "" when it ended first (the number was in use).
-    std::string start(int number, const std::vector<std::string>& screens);
+    std::string start(int number);
+    // A new server on a random number, tried on until one is free.
+    void startOnAFreeNumber();
+    void stop();
 
+    std::vector<std::string> screens_;
     bool overTcp_;
     std::filesystem::path dir_;
     std::optional<Process> server_;
