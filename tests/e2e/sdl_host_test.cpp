@@ -75,9 +75,15 @@ class SdlHostTest : public testing::Test {
         if (!findTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
         for (const char* tool : {"xdotool", "import", "xwininfo", "xprop"})
             ASSERT_TRUE(findTool(tool)) << tool << " is needed beside Xvfb";
-        x_.emplace();
+        startServer();
         ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
+        serverStarted();
     }
+
+    // The test's X server: one screen unless a test wants others.
+    virtual void startServer() { x_.emplace(); }
+    // What a test sets up on its server, again on a server started anew.
+    virtual void serverStarted() {}
 
     // Starts the program in this test's X server.
     void start(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {}) {
@@ -134,6 +140,8 @@ class SdlHostTest : public testing::Test {
                          "said:\n"
                       << errors();
             if (!x_->restart()) return "";
+            serverStarted();
+            if (HasFatalFailure()) return "";
             program_.emplace(arguments_, programEnvironment(), dir_.path() / "out.txt",
                              dir_.path() / "err.txt");
             window = waitForWindow();
@@ -845,12 +853,8 @@ class SdlPictureTest : public SdlHostTest, public testing::WithParamInterface<Pr
     // A screen on which the window opens at 1280 x 960. SDL's software
     // renderer takes other sizes to slightly other pixels than a graphics
     // processor's nearest filtering would.
-    void SetUp() override {
-        SdlHostTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        x_.reset();
+    void startServer() override {
         x_.emplace(std::vector<std::string>{"1920x1440x24"}, GetParam().overTcp);
-        ASSERT_FALSE(x_->display().empty()) << "Xvfb did not start";
     }
 };
 
@@ -993,11 +997,10 @@ void PrintTo(const Pace& pace, std::ostream* out) {
 
 class SdlPaceTest : public SdlHostTest, public testing::WithParamInterface<Pace> {
   protected:
-    void SetUp() override {
-        SdlHostTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        // A bare Xvfb reports no refresh rate: a mode at 60 Hz, held by a
-        // process of its own while the test runs.
+    // A bare Xvfb reports no refresh rate: a mode at 60 Hz, held by a
+    // process of its own while the test runs.
+    void serverStarted() override {
+        std::filesystem::remove(dir_.path() / "rate.out");  // not the last server's "ready"
         refreshRate_.emplace(std::vector<std::string>{YULEMERE_X_REFRESH_RATE, x_->display(), "60"},
                              environmentFor(x_->display()), dir_.path() / "rate.out",
                              dir_.path() / "rate.err");
