@@ -1,8 +1,9 @@
 // The user-adjustable values of the program (one live record, and a snapshot
 // of the values as they were read from the settings file), and the table of
 // the settings file's keys that describes each of them once: its name, its
-// comment in the default file, its field, its bounds and how it is read and
-// written. Field names are the keys of the settings file.
+// comment in the default file, its label in a settings dialog, its field, its
+// bounds and how it is read and written. Field names are the keys of the
+// settings file.
 #pragma once
 
 #include <array>
@@ -95,6 +96,9 @@ struct KeyDescription {
     // The comment line above the key line, without its "; " and without the
     // range that the default file adds for a bounded number or a flag.
     std::string_view comment{};
+    // What the setting does, in the plain words a settings dialog shows
+    // beside its control; every key with a field has one.
+    std::string_view label{};
     KeyKind kind = KeyKind::Text;
     int32_t Settings::*longField = nullptr;  // KeyKind::Long
     int16_t Settings::*intField = nullptr;   // KeyKind::Int and KeyKind::YesNo
@@ -109,19 +113,23 @@ inline constexpr std::array<KeyDescription, kSettingsKeyCount> kKeyTable{{
     {.key = SettingsKey::viewer_x,
      .name = "viewer_x",
      .comment = "Viewer position",
+     .label = "Viewer's place, x",
      .kind = KeyKind::Long,
      .longField = &Settings::viewer_x},
     {.key = SettingsKey::viewer_y,
      .name = "viewer_y",
+     .label = "Viewer's height",
      .kind = KeyKind::Long,
      .longField = &Settings::viewer_y},
     {.key = SettingsKey::viewer_z,
      .name = "viewer_z",
+     .label = "Viewer's place, z",
      .kind = KeyKind::Long,
      .longField = &Settings::viewer_z},
     {.key = SettingsKey::zoom,
      .name = "zoom",
      .comment = "Viewing magnification",
+     .label = "Zoom",
      .kind = KeyKind::Int,
      .intField = &Settings::zoom,
      .bounds = Bounds{20, 200}},
@@ -130,6 +138,7 @@ inline constexpr std::array<KeyDescription, kSettingsKeyCount> kKeyTable{{
     {.key = SettingsKey::pitch,
      .name = "pitch",
      .comment = "Vertical viewing pitch",
+     .label = "Height looked at",
      .kind = KeyKind::Long,
      .longField = &Settings::pitch,
      .bounds = Bounds{0, 5000},
@@ -137,61 +146,72 @@ inline constexpr std::array<KeyDescription, kSettingsKeyCount> kKeyTable{{
     {.key = SettingsKey::max_flakes,
      .name = "max_flakes",
      .comment = "Maximum available snowflakes",
+     .label = "Most snowflakes",
      .kind = KeyKind::Int,
      .intField = &Settings::max_flakes,
      .bounds = Bounds{200, 2000}},
     {.key = SettingsKey::snow_speed,
      .name = "snow_speed",
      .comment = "Snow speed",
+     .label = "Snow speed",
      .kind = KeyKind::Int,
      .intField = &Settings::snow_speed,
      .bounds = Bounds{50, 320}},
     {.key = SettingsKey::branches,
      .name = "branches",
      .comment = "Tree branches (divided by 3)",
+     .label = "Rings of branches",
      .kind = KeyKind::Int,
      .intField = &Settings::branches,
      .bounds = Bounds{14, 50}},
     {.key = SettingsKey::frame_rate,
      .name = "frame_rate",
      .comment = "Frame rate",
+     .label = "More snow while faster than (frames a second)",
      .kind = KeyKind::Int,
      .intField = &Settings::frame_rate,
      .bounds = Bounds{5, 60}},
     {.key = SettingsKey::frame_delay,
      .name = "frame_delay",
      .comment = "Frame delay value",
+     .label = "Pause after each frame (ms)",
      .kind = KeyKind::Int,
      .intField = &Settings::frame_delay,
      .bounds = Bounds{0, 20}},
     {.key = SettingsKey::updown_enabled,
      .name = "updown_enabled",
      .comment = "Up-Down enabled",
+     .label = "Rise and sink while orbiting",
      .kind = KeyKind::YesNo,
      .intField = &Settings::updown_enabled},
     {.key = SettingsKey::mono_color,
      .name = "mono_color",
      .comment = "Mono-Colored lights",
+     .label = "All bulbs in one colour",
      .kind = KeyKind::YesNo,
      .intField = &Settings::mono_color},
     {.key = SettingsKey::blinking,
      .name = "blinking",
      .comment = "Blinking",
+     .label = "Blinking bulbs",
      .kind = KeyKind::YesNo,
      .intField = &Settings::blinking},
     {.key = SettingsKey::auto_orbit,
      .name = "auto_orbit",
      .comment = "Automatic orbiting",
+     .label = "Automatic orbiting",
      .kind = KeyKind::YesNo,
      .intField = &Settings::auto_orbit},
     {.key = SettingsKey::auto_color,
      .name = "auto_color",
      .comment = "Automatic color changes",
+     .label = "Automatic light changes",
      .kind = KeyKind::YesNo,
      .intField = &Settings::auto_color},
     {.key = SettingsKey::title,
      .name = "title",
      .comment = "Show opening title screen",
+     .label = "Opening title",
      .kind = KeyKind::YesNo,
      .intField = &Settings::title},
     // kept: the keys below belong to the file's documented content and are
@@ -248,6 +268,7 @@ constexpr bool wellFormed(const std::array<KeyDescription, kSettingsKeyCount>& k
         if (d.kind == KeyKind::Int && d.bounds && !fitsIn16Bits(d.bounds)) return false;
         if (d.savedAs16Bits && (d.kind != KeyKind::Long || !fitsIn16Bits(d.bounds))) return false;
         if (d.kind != KeyKind::Text && !d.defaultText.empty()) return false;
+        if ((d.kind == KeyKind::Text) != d.label.empty()) return false;
     }
     return true;
 }
@@ -268,6 +289,16 @@ constexpr const Bounds& boundsOf(SettingsKey key) {
 // The key's name as it stands in the file.
 constexpr std::string_view keyName(SettingsKey key) {
     return describe(key).name;
+}
+
+// The value a new record holds in the key's field (a flag as 0 or 1); a key
+// without a field has none.
+constexpr int32_t defaultValue(SettingsKey key) {
+    const KeyDescription& d = describe(key);
+    const Settings defaults{};
+    if (d.longField != nullptr) return defaults.*d.longField;
+    if (d.intField != nullptr) return defaults.*d.intField;
+    return 0;
 }
 
 }  // namespace settings
