@@ -15,6 +15,7 @@
 #include "launch/ignored_arguments.h"
 #include "launch/machine_setup.h"
 #include "launch/program_path.h"
+#include "launch/run_seed.h"
 #include "launch/screensaver_run.h"
 #include "launch/settings_location.h"
 #include "launch/xscreensaver_list.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     pc::MachineScope scope(machine);
     host->attach(machine);
     launch::setUpMachine(machine, options);
-    app::program.seed = options.seed;
+    app::program.seed = launch::runSeed(options.seed, screensaverRun);
     app::program.titleOffThisRun = screensaverRun;
     app::runProgram(settings::SettingsFilePath{location.file, location.writable}, arguments);
 }
