@@ -106,13 +106,17 @@ class SdlHostTest : public testing::Test {
     // The other program may fail to get its window up on a loaded machine:
     // it is started again, twice at most.
     std::string otherProgramsWindow(int width, int height) {
+        return otherProgramsWindow(width, height, otherWindow_);
+    }
+    std::string otherProgramsWindow(int width, int height,
+                                    std::optional<e2e::OtherProgramsWindow>& into) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            otherWindow_.emplace(x_->display(), width, height);
-            if (!otherWindow_->id().empty()) break;
-            otherWindow_.reset();
+            into.emplace(x_->display(), width, height);
+            if (!into->id().empty()) break;
+            into.reset();
             std::this_thread::sleep_for(200ms);
         }
-        return otherWindow_ ? otherWindow_->id() : std::string();
+        return into ? into->id() : std::string();
     }
 
     // The windows at the top, as xwininfo lists the root window's children.
@@ -611,6 +615,81 @@ TEST_F(SdlHostTest, AsAHackThePictureFollowsTheWindowsSize) {
     }
     program_->signal(SIGTERM);
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+// The pixels of the branches' green, one flag per pixel.
+constexpr uint32_t kBranches = 0x00AA00;
+std::vector<bool> branchPixels(const Screenshot& shot) {
+    std::vector<bool> mask(shot.pixels.size());
+    for (size_t i = 0; i < shot.pixels.size(); ++i) mask[i] = shot.pixels[i] == kBranches;
+    return mask;
+}
+// How much two trees' branches differ: the pixels green in one picture
+// only, against those green in either (0 the same tree, 1 nothing shared).
+double branchesApart(const Screenshot& a, const Screenshot& b) {
+    const std::vector<bool> first = branchPixels(a), second = branchPixels(b);
+    size_t either = 0, one = 0;
+    for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        either += first[i] || second[i];
+        one += first[i] != second[i];
+    }
+    return either == 0 ? 0 : double(one) / double(either);
+}
+
+// Two screensaver runs started together, as a screensaver starts one for
+// each monitor, draw trees of their own; with one --seed they draw the
+// same. The viewer stands still (-A0 -U0), so that only the seed tells the
+// trees apart; the flakes and the bulbs are no branch green. (Two runs' own
+// seeds give the same tree once in 65536 pairs.)
+TEST_F(SdlHostTest, AsAHackTwoRunsStartedTogetherDrawTreesOfTheirOwn) {
+    struct Case {
+        std::vector<std::string> seed;
+        bool apart;
+    };
+    for (const Case& c : {Case{{}, true}, Case{{"--seed=5"}, false}}) {
+        SCOPED_TRACE(c.apart ? "a seed each" : "--seed=5");
+        std::optional<e2e::OtherProgramsWindow> secondWindow;
+        const std::string first = otherProgramsWindow(400, 300);
+        const std::string second = otherProgramsWindow(400, 300, secondWindow);
+        ASSERT_FALSE(first.empty() || second.empty()) << "no windows of another program";
+        // Side by side, as on two monitors: a covered window is sent nothing.
+        ASSERT_TRUE(x_->tool({"xdotool", "windowmove", "--sync", second, "500", "0"}));
+        std::vector<std::string> args = {"-A0", "-U0", "-C0"};
+        args.insert(args.end(), c.seed.begin(), c.seed.end());
+        auto withWindow = [&](const std::string& window) {
+            std::vector<std::string> all = args;
+            all.push_back("--window-id=" + window);
+            return all;
+        };
+        start(withWindow(first));
+        std::vector<std::string> secondArgs = withWindow(second);
+        secondArgs.insert(secondArgs.begin(), dir_.program().string());
+        Process secondRun(secondArgs, programEnvironment(), dir_.path() / "out2.txt",
+                          dir_.path() / "err2.txt");
+
+        std::optional<Screenshot> shots[2];
+        auto deadline = Clock::now() + 20s;
+        auto treeIn = [&](const std::string& window, std::optional<Screenshot>& shot) {
+            return (shot = screenshot(window)) && shows(*shot, kTrunk);
+        };
+        while (Clock::now() < deadline && program_->running() && secondRun.running() &&
+               !(treeIn(first, shots[0]) && treeIn(second, shots[1])))
+            std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(shots[0] && shows(*shots[0], kTrunk)) << "no tree; stderr: " << errors();
+        ASSERT_TRUE(shots[1] && shows(*shots[1], kTrunk))
+            << "no tree; stderr: " << readFile(dir_.path() / "err2.txt");
+        const double apart = branchesApart(*shots[0], *shots[1]);
+        if (c.apart)
+            EXPECT_GT(apart, 0.5) << "the two runs drew one tree";
+        else
+            EXPECT_LT(apart, 0.2) << "one seed, yet two trees";
+
+        program_->signal(SIGTERM);
+        secondRun.signal(SIGTERM);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+        EXPECT_EQ(secondRun.wait(10s), 0);
+        otherWindow_.reset();
+    }
 }
 
 // The daemon destroys the window when it unblanks: the run ends in order,
