@@ -91,7 +91,6 @@ bool SdlHost::Impl::open() {
         displayFailureReported = true;
         return false;
     }
-    speaker.open();
     present();
     return true;
 }
