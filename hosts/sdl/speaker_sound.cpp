@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "hosts/sdl/video_start.h"
+
 namespace hosts {
 
 namespace {
@@ -19,9 +21,9 @@ constexpr uint64_t kRestAfterMs = 500;  // silence this long pauses the device
 // The sound systems to try, in order. ALSA and sndio (whose Linux side is
 // ALSA) are tried only where the kernel has a sound card, so that a machine
 // without sound stays quiet on stderr too. An explicit SDL_AUDIODRIVER in
-// the environment is taken as it is.
+// the environment is taken as it is; an empty one counts as unset.
 std::vector<const char*> audioDrivers() {
-    if (SDL_getenv("SDL_AUDIODRIVER")) return {nullptr};
+    if (environmentValue("SDL_AUDIODRIVER")) return {nullptr};
     bool soundCard = access("/dev/snd/controlC0", F_OK) == 0;
     std::vector<const char*> drivers{"pulseaudio", "pipewire"};
     if (soundCard) drivers.insert(drivers.end(), {"alsa", "sndio"});

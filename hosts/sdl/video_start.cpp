@@ -21,6 +21,15 @@ bool anyFile(const char* pattern) {
 
 }  // namespace
 
+const char* environmentValue(const char* name) {
+    const char* value = SDL_getenv(name);
+    if (value == nullptr || *value != '\0') return value;
+    // SDL would read the empty value as a choice of its own and let it
+    // override every hint the host gives.
+    unsetenv(name);
+    return nullptr;
+}
+
 std::string sdlFailure() {
     const char* reason = SDL_GetError();
     if (reason != nullptr && *reason != '\0') return reason;
@@ -38,7 +47,7 @@ bool renderNodePresent() {
 // Each driver is tried only where its display can be there, so that a missing
 // one leaves no messages behind. SDL would otherwise end up on its offscreen
 // driver and show nothing. An explicit SDL_VIDEODRIVER in the environment is
-// taken as it is.
+// taken as it is; an empty one counts as unset.
 bool startVideo(std::string& why) {
     // Without a session message bus SDL's video would have the bus library
     // start one for the display (a daemon that outlives the run, or a leak
@@ -47,7 +56,7 @@ bool startVideo(std::string& why) {
     const std::string advice =
         "; run it in a desktop session (DISPLAY or WAYLAND_DISPLAY names the display), "
         "or with --headless to run without one";
-    if (const char* asked = SDL_getenv("SDL_VIDEODRIVER")) {
+    if (const char* asked = environmentValue("SDL_VIDEODRIVER")) {
         SDL_ClearError();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         why = std::string("cannot start the video driver ") + asked +

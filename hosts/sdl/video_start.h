@@ -11,6 +11,11 @@ namespace hosts {
 // there is no display; why then says so in words a user can act on.
 bool startVideo(std::string& why);
 
+// An SDL variable of the environment (SDL_VIDEODRIVER, SDL_AUDIODRIVER), or
+// null when it is unset or empty. An empty one is taken out of the
+// environment, so that SDL reads it as unset too.
+const char* environmentValue(const char* name);
+
 // SDL's reason for the last failure, or, when it gives none (as its Wayland
 // driver does on a compositor it cannot draw on without a graphics
 // processor), a reason that helps.

@@ -191,20 +191,26 @@ void expectNoDisplayMessage(const RunResult& r, const std::string& why) {
 }
 
 TEST(FatalError, NoDisplayIsRecordedReportedAndFailsTheRun) {
-    ProgramDir dir;
-    RunResult r = dir.run({"-T0"}, kNoDisplay);
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.out, "");
-    // A machine with a console display tries that one.
-    expectNoDisplayMessage(r, consoleDisplayPresent() ? "the console: " : "no display found");
-    Keys keys = dir.settingsKeys();
-    EXPECT_EQ(keys["errors"], "Could not start BGI graphics mode.");
-    EXPECT_EQ(keys["running"], "n");
-    EXPECT_EQ(keys["title"], "y");  // nothing is saved
+    // An empty SDL_VIDEODRIVER names no driver: it counts as unset.
+    ProgramDir::Launch emptyDriver = kNoDisplay;
+    emptyDriver.set = {"SDL_VIDEODRIVER="};
+    for (const ProgramDir::Launch& launch : {kNoDisplay, emptyDriver}) {
+        SCOPED_TRACE(launch.set.empty() ? "nothing set" : launch.set.front());
+        ProgramDir dir;
+        RunResult r = dir.run({"-T0"}, launch);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.out, "");
+        // A machine with a console display tries that one.
+        expectNoDisplayMessage(r, consoleDisplayPresent() ? "the console: " : "no display found");
+        Keys keys = dir.settingsKeys();
+        EXPECT_EQ(keys["errors"], "Could not start BGI graphics mode.");
+        EXPECT_EQ(keys["running"], "n");
+        EXPECT_EQ(keys["title"], "y");  // nothing is saved
 
-    // The error stays through the next orderly run.
-    ASSERT_EQ(dir.run(kQuickRun).exitStatus, 0);
-    EXPECT_EQ(dir.settingsKeys()["errors"], "Could not start BGI graphics mode.");
+        // The error stays through the next orderly run.
+        ASSERT_EQ(dir.run(kQuickRun).exitStatus, 0);
+        EXPECT_EQ(dir.settingsKeys()["errors"], "Could not start BGI graphics mode.");
+    }
 }
 
 std::string fileBytes(const std::filesystem::path& file) {
