@@ -23,8 +23,21 @@
 #include "pc/machine.h"
 #include "settings/ini_file.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The end signals are caught before every library's own start-up and long
+// before main, so that one that comes while the process is still being
+// loaded ends the run in order too.
+extern "C" void catchEndSignalsAtLoad(int, char**, char**) {
     pc::catchEndSignals();
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*const atLoad)(int, char**,
+                                                                   char**) = catchEndSignalsAtLoad;
+
+}  // namespace
+
+int main(int argc, char** argv) {
     launch::HostOptions options;
     std::string error;
     if (!launch::takeHostOptions(argc, argv, options, error)) {

@@ -7,7 +7,8 @@
 
 namespace pc {
 
-// Installs the handlers; the launch code calls it first thing.
+// Installs the handlers; the launch code has it called as the process is
+// loaded, before any library starts up.
 void catchEndSignals();
 
 // Whether one of the signals has come.

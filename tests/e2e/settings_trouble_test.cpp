@@ -372,10 +372,16 @@ TEST(SettingsEnvironment, ARelativeHomeIsNotTakenForAFolder) {
 // A signal ends a headless run the orderly way, whenever it comes: the run's
 // changes are saved and running is n again.
 
+enum class SignalTime {
+    WellIntoTheRun,
+    PendingAtStart,  // sent while the program is still starting, blocked by the launcher
+    WhileLoading,    // raised while the libraries start, before main
+};
+
 struct EndSignal {
     std::string name;
     int signal;
-    bool atOnce;  // sent while the program is still starting
+    SignalTime when;
 };
 
 std::ostream& operator<<(std::ostream& out, const EndSignal& c) {
@@ -388,24 +394,32 @@ TEST_P(HeadlessEndSignals, SaveTheRunsChanges) {
     const EndSignal& c = GetParam();
     test_support::ProgramDir dir;
     dir.writeSettings(settingsWith({}));
+    std::vector<std::string> env;
+    std::vector<std::string> unset;
+    if (c.when == SignalTime::WhileLoading) {
+        env = {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
+               "YULEMERE_SIGNAL_AT_LOAD=" + std::to_string(c.signal),
+               sanitizerOptionsWithPreload()};
+        unset = {"ASAN_OPTIONS"};
+    }
     // Blocked until the program's first instruction takes it in: sent at
     // once, the signal waits for the handler rather than killing the process.
     sigset_t blocked, previous;
     sigemptyset(&blocked);
     sigaddset(&blocked, c.signal);
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    if (c.when == SignalTime::PendingAtStart) pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     const pid_t run =
-        spawnWith(dir.program(), {"--headless", "-T0", "-F44"}, {}, dir.path() / "err");
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        spawnWith(dir.program(), {"--headless", "-T0", "-F44"}, env, dir.path() / "err", unset);
+    if (c.when == SignalTime::PendingAtStart) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ASSERT_GT(run, 0);
-    if (!c.atOnce) {
+    if (c.when == SignalTime::WellIntoTheRun) {
         // Well into the run: the file says it is running.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (dir.settingsKeys()["running"] != "y" && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    kill(run, c.signal);
+    if (c.when != SignalTime::WhileLoading) kill(run, c.signal);
     int status = 0;
     ASSERT_EQ(waitpid(run, &status, 0), run);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -418,9 +432,15 @@ TEST_P(HeadlessEndSignals, SaveTheRunsChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, HeadlessEndSignals,
-    testing::Values(EndSignal{"Term", SIGTERM, false}, EndSignal{"Int", SIGINT, false},
-                    EndSignal{"Hup", SIGHUP, false}, EndSignal{"TermAtOnce", SIGTERM, true},
-                    EndSignal{"IntAtOnce", SIGINT, true}, EndSignal{"HupAtOnce", SIGHUP, true}),
+    testing::Values(EndSignal{"Term", SIGTERM, SignalTime::WellIntoTheRun},
+                    EndSignal{"Int", SIGINT, SignalTime::WellIntoTheRun},
+                    EndSignal{"Hup", SIGHUP, SignalTime::WellIntoTheRun},
+                    EndSignal{"TermAtOnce", SIGTERM, SignalTime::PendingAtStart},
+                    EndSignal{"IntAtOnce", SIGINT, SignalTime::PendingAtStart},
+                    EndSignal{"HupAtOnce", SIGHUP, SignalTime::PendingAtStart},
+                    EndSignal{"TermWhileLoading", SIGTERM, SignalTime::WhileLoading},
+                    EndSignal{"IntWhileLoading", SIGINT, SignalTime::WhileLoading},
+                    EndSignal{"HupWhileLoading", SIGHUP, SignalTime::WhileLoading}),
     [](const testing::TestParamInfo<EndSignal>& testCase) { return testCase.param.name; });
 
 }  // namespace
