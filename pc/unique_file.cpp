@@ -94,7 +94,8 @@ void UniqueFile::setMode(mode_t mode) const {
     if (fd_ >= 0) ::fchmod(fd_, mode & 07777);
 }
 
-bool UniqueFile::commitOver(std::string_view bytes, const std::string& target) {
+bool UniqueFile::commitOver(std::string_view bytes, const std::string& target,
+                            const std::function<bool()>& mayReplace) {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
@@ -104,6 +105,10 @@ bool UniqueFile::commitOver(std::string_view bytes, const std::string& target) {
     const bool closed = ::close(fd_) == 0;
     if (written && !closed) why = errno;
     fd_ = -1;
+    if (written && closed && mayReplace && !mayReplace()) {
+        ::unlink(path_.c_str());
+        return false;
+    }
     if (written && closed && ::rename(path_.c_str(), target.c_str()) == 0) {
         syncFolderOf(target);
         return true;

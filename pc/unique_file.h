@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,11 @@ class UniqueFile {
     // Writes bytes as the whole file, flushes it to disk, closes it, renames
     // it over target and flushes target's folder. On any failure the file is
     // removed, target is left as it was and false is returned, with errno
-    // saying why. Either way the file is done with.
-    bool commitOver(std::string_view bytes, const std::string& target);
+    // saying why. Either way the file is done with. mayReplace, when given,
+    // is asked last, just before the rename: false from it removes the file
+    // and leaves target as it was.
+    bool commitOver(std::string_view bytes, const std::string& target,
+                    const std::function<bool()>& mayReplace = {});
 
   private:
     friend UniqueFile createUniqueFile(const std::string& stem, mode_t mode);

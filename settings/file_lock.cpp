@@ -27,6 +27,15 @@ int openLockFile(const std::string& path) {
     return fd;
 }
 
+// Whether fd is open on the very file that path names (not through a link:
+// the lock file is never opened through one).
+bool isFileAt(int fd, const std::string& path) {
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 // The monotonic clock and a short sleep, called directly so that the settings
 // fuzzer can stand in for both.
 long millisecondsNow() {
@@ -48,33 +57,67 @@ FileLock::~FileLock() {
 
 bool FileLock::acquire() {
     if (holders_++ > 0) return fd_ >= 0;
-    if (failure_ == Failure::Busy) return false;
-    const int fd = openLockFile(path_);
-    if (fd < 0) {
-        failure_ = Failure::Unusable;
-        return false;
-    }
+    return take(false);
+}
+
+bool FileLock::take(bool pauseFirst) {
+    if (failure_ == Failure::Busy || failure_ == Failure::Replaced) return false;
     const long started = millisecondsNow();
-    bool locked = false, busy = false;
+    const auto waitLeft = [&] {
+        return waitedMilliseconds_ + (millisecondsNow() - started) < kMaxWaitMilliseconds;
+    };
+    if (pauseFirst) sleepOneMillisecond();
+    int fd = -1;
+    Failure failure = Failure::NoFailure;
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            locked = true;
+        if (fd < 0) fd = openLockFile(path_);
+        if (fd < 0) {
+            failure = Failure::Unusable;
             break;
         }
-        busy = errno == EWOULDBLOCK || errno == EINTR;
-        if (!busy) break;
-        if (waitedMilliseconds_ + (millisecondsNow() - started) >= kMaxWaitMilliseconds) break;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (isFileAt(fd, path_)) break;
+            // Deleted or replaced before the lock was had: the run that
+            // holds the file now at the path would not be kept away.
+            ::close(fd);
+            fd = -1;
+            if (!waitLeft()) {
+                failure = Failure::Replaced;
+                break;
+            }
+            sleepOneMillisecond();
+            continue;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            failure = Failure::Unusable;
+            break;
+        }
+        if (!waitLeft()) {
+            failure = Failure::Busy;
+            break;
+        }
         sleepOneMillisecond();
     }
     waitedMilliseconds_ += millisecondsNow() - started;
-    if (!locked) {
-        ::close(fd);
-        failure_ = busy ? Failure::Busy : Failure::Unusable;
+    if (failure != Failure::NoFailure) {
+        if (fd >= 0) ::close(fd);
+        failure_ = failure;
         return false;
     }
     fd_ = fd;
     failure_ = Failure::NoFailure;
     return true;
+}
+
+bool FileLock::heldAtPath() const {
+    return fd_ >= 0 && isFileAt(fd_, path_);
+}
+
+bool FileLock::retake() {
+    if (holders_ == 0) return false;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return take(true);
 }
 
 void FileLock::release() {

@@ -1,7 +1,10 @@
 // An advisory lock (flock) on a lock file of its own, so that two runs of the
 // program never rewrite the settings file at the same time. The lock file is
 // never renamed or removed: a lock on the settings file itself would be lost
-// whenever a rewrite puts a new file in its place.
+// whenever a rewrite puts a new file in its place. Someone else may still
+// delete or replace it while a run holds it, which lets another run lock the
+// new file at its path: a holder checks that its file is still the one there
+// before it replaces the settings file, and takes the lock again if not.
 #pragma once
 
 #include <string>
@@ -20,6 +23,7 @@ class FileLock {
         NoFailure,
         Unusable,  // no regular lock file can be opened or made at the path
         Busy,      // another run kept it past the wait: this run gave up for good
+        Replaced,  // the file at the path kept being replaced for as long: given up too
     };
 
     explicit FileLock(std::string path) : path_(std::move(path)) {}
@@ -34,6 +38,14 @@ class FileLock {
     bool acquire();
     // Lets go when the last holder releases.
     void release();
+    // Whether the held lock is on the file the path names now. A lock file
+    // deleted or replaced while it is held no longer keeps another run away:
+    // that run makes a new one and locks it.
+    bool heldAtPath() const;
+    // While held: lets go and takes the lock again on the file at the path,
+    // within what is left of the wait. Returns whether it is held again;
+    // failure() then says why not.
+    bool retake();
     Failure failure() const { return failure_; }
 
     // Holds the lock for one scope.
@@ -53,6 +65,12 @@ class FileLock {
     const std::string& path() const { return path_; }
 
   private:
+    // Opens the file at the path and locks it, again while it turns out to
+    // have been replaced before the lock was had, within the wait that is
+    // left. pauseFirst: a pause, counted in the wait, comes before, so that
+    // retakes too are bounded by the wait.
+    bool take(bool pauseFirst);
+
     std::string path_;
     int fd_ = -1;  // open while the lock is held
     int holders_ = 0;

@@ -133,16 +133,25 @@ bool IniFile::updateKey(SettingsKey key, std::string_view text) {
     // that is refused.
     if (refused()) return false;
     const FileLock::Scope lock(lock_);
-    if (!mayWrite(lock)) return false;
+    if (!mayWrite(lock.held())) return false;
     removeLeftTemporaryFiles(lock);
-    if (!openForReading()) return false;
+    // A text with a line end in it would add lines: only its first line is used.
+    text = text.substr(0, text.find('\n'));
+    for (;;) {
+        const Rewrite done = rewriteKey(key, text);
+        if (done != Rewrite::LockMoved) return done == Rewrite::Done;
+        // Read again under the new lock: another run may have saved meanwhile.
+        if (!lock_.retake()) return mayWrite(false);
+    }
+}
+
+IniFile::Rewrite IniFile::rewriteKey(SettingsKey key, std::string_view text) {
+    if (!openForReading()) return Rewrite::Failed;
 
     struct stat status {};
     std::optional<mode_t> mode;
     if (::fstat(fileno(file_), &status) == 0) mode = status.st_mode & 07777;
 
-    // A text with a line end in it would add lines: only its first line is used.
-    text = text.substr(0, text.find('\n'));
     bool replaced = false;
     std::string content, piece;
     while (readPiece(piece)) {
@@ -164,9 +173,9 @@ bool IniFile::updateKey(SettingsKey key, std::string_view text) {
     if (!whole) {
         reportUnsaved(settingsPath_ + (tooLarge ? " is larger than 1 MiB, too large to be rewritten"
                                                 : " cannot be read whole"));
-        return false;
+        return Rewrite::Failed;
     }
-    return replaced && replaceFile(content, mode);
+    return replaced ? replaceFile(content, mode) : Rewrite::Failed;
 }
 
 void IniFile::writeLong(SettingsKey key, int32_t value) {
@@ -236,33 +245,55 @@ bool IniFile::openStream() {
 bool IniFile::createFile(std::string_view content) {
     if (settingsPath_.empty() || !writable_ || writesStopped_ || refused()) return false;
     const FileLock::Scope lock(lock_);
-    if (!mayWrite(lock)) return false;
+    if (!mayWrite(lock.held())) return false;
     removeLeftTemporaryFiles(lock);
-    // Two first runs at once: the one that comes second keeps the other's file.
-    if (settingsFileExists()) return true;
-    return replaceFile(content, std::nullopt);
+    for (;;) {
+        // Two first runs at once: the one that comes second keeps the other's file.
+        if (settingsFileExists()) return true;
+        const Rewrite done = replaceFile(content, std::nullopt);
+        if (done != Rewrite::LockMoved) return done == Rewrite::Done;
+        if (!lock_.retake()) return mayWrite(false);
+    }
 }
 
 // Built in memory and put in place whole: until the rename the settings file
 // is untouched, and on any failure the temporary file is removed.
-bool IniFile::replaceFile(std::string_view content, std::optional<mode_t> mode) {
+// The lock is checked last, just before the rename: a lock file deleted or
+// replaced meanwhile (by a user, or a cleaner that took it for stale) lets
+// another run lock a new one and save, and this file would undo that save.
+IniFile::Rewrite IniFile::replaceFile(std::string_view content, std::optional<mode_t> mode) {
     pc::UniqueFile temporary = pc::createUniqueFile(temporaryPath_);
     if (temporary.isOpen() && mode) temporary.setMode(*mode);
-    if (temporary.isOpen() && temporary.commitOver(dos::textModeBytes(content), settingsPath_))
-        return true;
+    bool lockMoved = false;
+    const auto stillLocked = [&] {
+        lockMoved = !lock_.heldAtPath();
+        return !lockMoved;
+    };
+    if (temporary.isOpen() &&
+        temporary.commitOver(dos::textModeBytes(content), settingsPath_, stillLocked))
+        return Rewrite::Done;
+    if (lockMoved) return Rewrite::LockMoved;
     reportUnsaved("cannot rewrite " + settingsPath_ + " (" + std::strerror(errno) + ")", false);
-    return false;
+    return Rewrite::Failed;
 }
 
-bool IniFile::mayWrite(const FileLock::Scope& lock) {
+bool IniFile::mayWrite(bool lockHeld) {
     if (writesStopped_) return false;
-    if (lock.held()) return true;
+    if (lockHeld) return true;
     writesStopped_ = true;
-    if (lock_.failure() == FileLock::Failure::Busy)
-        reportUnsaved("another run has held " + lock_.path() + " for " +
-                      std::to_string(FileLock::kMaxWaitMilliseconds / 1000) + " seconds");
-    else
-        reportUnsaved(lock_.path() + " cannot be used as a lock file");
+    const std::string seconds = std::to_string(FileLock::kMaxWaitMilliseconds / 1000) + " seconds";
+    switch (lock_.failure()) {
+        case FileLock::Failure::Busy:
+            reportUnsaved("another run has held " + lock_.path() + " for " + seconds);
+            break;
+        case FileLock::Failure::Replaced:
+            reportUnsaved(lock_.path() + " was deleted or replaced again and again for " + seconds);
+            break;
+        case FileLock::Failure::NoFailure:
+        case FileLock::Failure::Unusable:
+            reportUnsaved(lock_.path() + " cannot be used as a lock file");
+            break;
+    }
     return false;
 }
 

@@ -142,11 +142,16 @@ class IniFile {
     // Whether this run may write now: the file is writable, no earlier
     // failure to lock stopped the writes, and the lock is held. Says once on
     // stderr when the lock cannot be had, and stops every later write.
-    bool mayWrite(const FileLock::Scope& lock);
+    bool mayWrite(bool lockHeld);
     // Says once on stderr that this run's changes are not (all) saved, and why.
     void reportUnsaved(const std::string& why, bool all = true);
+    // How a rewrite under the lock ended. LockMoved: the lock file at the
+    // path is no longer the one locked, and nothing was replaced.
+    enum class Rewrite { Done, Failed, LockMoved };
+    // Under the lock: reads the file and replaces the first key line for key.
+    Rewrite rewriteKey(SettingsKey key, std::string_view text);
     // Writes content (with "\n" line ends) as the settings file.
-    bool replaceFile(std::string_view content, std::optional<mode_t> mode);
+    Rewrite replaceFile(std::string_view content, std::optional<mode_t> mode);
     // Under the lock: the temporary files of runs that have ended, once.
     void removeLeftTemporaryFiles(const FileLock::Scope& lock);
     int nextByte();

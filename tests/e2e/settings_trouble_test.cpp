@@ -175,6 +175,38 @@ TEST(StalledRun, DelaysAnotherBySecondsAtMostAndIsNeverUndone) {
               settingsWith({{"frame_rate", "11"}, {"title", "n"}, {"updown_enabled", "n"}}));
 }
 
+// The lock file deleted (by a user, or a cleaner that takes it for stale)
+// while a stopped run holds it: another run makes a new one and saves, and
+// the stopped run, when it goes on, takes the new lock and saves onto that
+// file instead of putting back its own.
+TEST(StalledRun, WhoseLockFileIsDeletedUndoesNoSave) {
+    test_support::ProgramDir dir;
+    dir.writeSettings(settingsWith({}));
+    // Its first flush marks it running, the second is its save of frame_rate.
+    const pid_t stalled = spawnWith(dir.program(), shortRun({"-F11"}),
+                                    {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
+                                     "YULEMERE_STOP_AT_FLUSH=2", sanitizerOptionsWithPreload()},
+                                    dir.path() / "stalled.err", {"ASAN_OPTIONS"});
+    ASSERT_GT(stalled, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(stalled, &status, WUNTRACED), stalled);
+    ASSERT_TRUE(WIFSTOPPED(status)) << readFile(dir.path() / "stalled.err").value_or("");
+
+    fs::remove(dir.path() / "yulmr.LCK");
+    const RunResult other = dir.run(shortRun({"-U0"}));
+    EXPECT_EQ(other.exitStatus, 0);
+    EXPECT_EQ(other.err, "");
+    EXPECT_EQ(dir.settingsKeys()["updown_enabled"], "n");
+
+    kill(stalled, SIGCONT);
+    ASSERT_EQ(waitpid(stalled, &status, 0), stalled);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile(dir.path() / "stalled.err"), "");
+    EXPECT_EQ(dir.settingsText(),
+              settingsWith({{"frame_rate", "11"}, {"title", "n"}, {"updown_enabled", "n"}}));
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
+}
+
 // A full disk: the rewrite fails, the file stays as it was, and the run says
 // so once, however many keys it had to save.
 TEST(FullDisk, LeavesTheFileAsItWasAndIsSaid) {

@@ -1,11 +1,17 @@
 #include "settings/ini_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "settings/file_lock.h"
 #include "test_support.h"
@@ -411,6 +417,40 @@ TEST_F(IniFileTest, RewritesHoldTheLockBesideTheFile) {
     EXPECT_EQ(settingsBytes(), "zoom=90\r\n");
     close(ready[0]);
     close(ready[1]);
+}
+
+// A lock file deleted or replaced under its holder no longer keeps another
+// run away; the holder sees it, and takes the lock again on the new file.
+TEST_F(IniFileTest, ALockWhoseFileIsDeletedOrReplacedIsTakenAgain) {
+    const std::string path = ini.lockPath();
+    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+        {"deleted", [&] { std::filesystem::remove(path); }},
+        {"replaced",
+         [&] {
+             writeFile(dir.file("other.LCK"), "");
+             std::filesystem::rename(dir.file("other.LCK"), path);
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        FileLock holder(path);
+        ASSERT_TRUE(holder.acquire());
+        EXPECT_TRUE(holder.heldAtPath());
+        change();
+        EXPECT_FALSE(holder.heldAtPath());
+        {
+            FileLock another(path);
+            ASSERT_TRUE(another.acquire()) << "the old lock still kept the new file";
+            another.release();
+        }
+        EXPECT_TRUE(holder.retake());
+        EXPECT_TRUE(holder.heldAtPath());
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "the new file is not locked";
+        close(fd);
+        holder.release();
+    }
 }
 
 TEST_F(IniFileTest, AnUpdateKeepsTheFilesPermissions) {
