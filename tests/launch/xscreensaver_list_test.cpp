@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -19,10 +20,13 @@ namespace {
 
 const std::string kEntry = "\t\t\t\t\"Yulemere\"  yulemere --root\t\t    \\n";
 
+using Kind = launch::ListedText::Kind;
+
 struct ListCase {
     std::string name;
     std::string before;
     std::optional<std::string> after;  // nothing: left as it is
+    std::string unreadable{};          // left alone because of this; "": listed already
 };
 
 std::ostream& operator<<(std::ostream& out, const ListCase& c) {
@@ -32,7 +36,17 @@ std::ostream& operator<<(std::ostream& out, const ListCase& c) {
 class ProgramList : public testing::TestWithParam<ListCase> {};
 
 TEST_P(ProgramList, TheEntryGoesAtTheEndOfTheList) {
-    EXPECT_EQ(launch::withProgramListed(GetParam().before, "yulemere"), GetParam().after);
+    const ListCase& c = GetParam();
+    const launch::ListedText listed = launch::withProgramListed(c.before, "yulemere");
+    if (c.after) {
+        EXPECT_EQ(listed.kind, Kind::Added);
+        EXPECT_EQ(listed.text, *c.after);
+    } else if (c.unreadable.empty()) {
+        EXPECT_EQ(listed.kind, Kind::AlreadyListed);
+    } else {
+        EXPECT_EQ(listed.kind, Kind::Unreadable);
+        EXPECT_NE(listed.text.find(c.unreadable), std::string::npos) << listed.text;
+    }
 }
 
 // As xscreensaver-settings writes the file: every entry goes on with a
@@ -82,7 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
             "programs: \\\n  maze -root \\n\\\n- default: \"Tree\" yulemere --root -A0 \\n\\\n\n",
             std::nullopt},
         ListCase{"listed already by its path", "programs: /opt/y/yulemere --root -F30 \\n\n",
-                 std::nullopt}));
+                 std::nullopt},
+        // As XScreenSaver reads the file.
+        ListCase{"an indented list", "  Programs: \\\n  maze -root \\n\n",
+                 "  Programs: \\\n  maze -root \\n\\\n" + kEntry + "\n"},
+        ListCase{"two lists: the last counts",
+                 "programs: yulemere -root \\n\nlock: False\nprograms: deco -root \\n\n",
+                 "programs: yulemere -root \\n\nlock: False\nprograms: deco -root \\n\\\n" +
+                     kEntry + "\n"},
+        ListCase{"a setting that goes on over the list's line",
+                 "textLiteral: a \\\nprograms: maze -root \\n\n",
+                 "textLiteral: a \\\nprograms: maze -root \\n\n\nprograms:\t\\\n" + kEntry + "\n"},
+        ListCase{"a comment that goes on over the list's line",
+                 "# mine \\\nprograms: yulemere -root \\n\n",
+                 "# mine \\\nprograms: yulemere -root \\n\n\nprograms:\t\\\n" + kEntry + "\n"},
+        ListCase{"CR LF line ends", "programs: \\\r\n  maze -root \\n\r\n", std::nullopt, "CR LF"},
+        ListCase{"the list as an X resource", "*programs: \\\n  maze -root \\n\n", std::nullopt,
+                 "X resource"},
+        ListCase{"the list as an X resource of the class",
+                 "XScreenSaver.programs: maze -root \\n\n", std::nullopt, "X resource"}));
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -96,7 +128,7 @@ TEST(AddToXScreenSaver, MadeWhenMissingAndWrittenThroughALinkKeepingItsMode) {
     const std::filesystem::path file = dir.path() / ".xscreensaver";
     launch::ListingOutcome outcome = launch::addToXScreenSaver(file, "yulemere");
     EXPECT_FALSE(outcome.failed) << outcome.message;
-    EXPECT_EQ(readFile(file), *launch::withProgramListed("", "yulemere"));
+    EXPECT_EQ(readFile(file), launch::withProgramListed("", "yulemere").text);
     outcome = launch::addToXScreenSaver(file, "yulemere");
     EXPECT_FALSE(outcome.failed);
     EXPECT_NE(outcome.message.find("already"), std::string::npos) << outcome.message;
@@ -109,7 +141,7 @@ TEST(AddToXScreenSaver, MadeWhenMissingAndWrittenThroughALinkKeepingItsMode) {
     std::filesystem::create_symlink(real, file);
     EXPECT_FALSE(launch::addToXScreenSaver(file, "/opt/y/yulemere").failed);
     EXPECT_TRUE(std::filesystem::is_symlink(file));
-    EXPECT_EQ(readFile(real), *launch::withProgramListed("mode: one\n", "/opt/y/yulemere"));
+    EXPECT_EQ(readFile(real), launch::withProgramListed("mode: one\n", "/opt/y/yulemere").text);
     struct stat status {};
     ASSERT_EQ(::stat(real.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -130,6 +162,78 @@ TEST(AddToXScreenSaver, AFolderThatCannotBeWrittenChangesNothing) {
     EXPECT_TRUE(outcome.failed);
     EXPECT_NE(outcome.message.find("nothing changed"), std::string::npos) << outcome.message;
     EXPECT_EQ(readFile(file), "mode: one\n");
+}
+
+// A dangling link (the user's settings kept elsewhere, not made yet): the
+// target is made and the link kept; one whose folder is missing too is
+// refused.
+TEST(AddToXScreenSaver, ADanglingLinksTargetIsMadeAndTheLinkKept) {
+    test_support::TempDir dir{"yulemere-xss-"};
+    const std::filesystem::path file = dir.path() / ".xscreensaver";
+    std::filesystem::create_directories(dir.path() / "dotfiles");
+    std::filesystem::create_symlink("dotfiles/xscreensaver", file);
+    const launch::ListingOutcome outcome = launch::addToXScreenSaver(file, "yulemere");
+    EXPECT_FALSE(outcome.failed) << outcome.message;
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(readFile(dir.path() / "dotfiles" / "xscreensaver"),
+              launch::withProgramListed("", "yulemere").text);
+
+    const std::filesystem::path nowhere = dir.path() / ".nowhere";
+    std::filesystem::create_symlink("missing/xscreensaver", nowhere);
+    const launch::ListingOutcome refused = launch::addToXScreenSaver(nowhere, "yulemere");
+    EXPECT_TRUE(refused.failed);
+    EXPECT_NE(refused.message.find("does not exist; nothing changed"), std::string::npos)
+        << refused.message;
+    EXPECT_TRUE(std::filesystem::is_symlink(nowhere));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+// A list the user may not rewrite, or one of another user (root with the
+// user's HOME), is read and left alone; so is one XScreenSaver would not
+// read the entry from.
+TEST(AddToXScreenSaver, AListThatIsNotTheUsersToRewriteIsLeftAlone) {
+    struct Case {
+        std::string name;
+        std::string text;
+        mode_t mode;
+        bool otherUser;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"read-only", "mode: one\n", 0444, false, "is read-only; nothing changed"},
+        {"another user's", "mode: one\n", 0644, true, "belongs to another user (uid 65534)"},
+        {"CR LF", "mode: one\r\n", 0644, false, "CR LF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otherUser && ::geteuid() != 0) continue;  // only root can give a file away
+        test_support::TempDir dir{"yulemere-xss-"};
+        const std::filesystem::path file = dir.path() / ".xscreensaver";
+        std::ofstream(file) << c.text;
+        ::chmod(file.c_str(), c.mode);
+        if (c.otherUser) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        const launch::ListingOutcome outcome = launch::addToXScreenSaver(file, "yulemere");
+        EXPECT_TRUE(outcome.failed);
+        EXPECT_NE(outcome.message.find(c.said), std::string::npos) << outcome.message;
+        EXPECT_EQ(readFile(file), c.text);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+TEST(AddToXScreenSaver, NoNewListIsMadeInAnotherUsersFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder away";
+    test_support::TempDir dir{"yulemere-xss-"};
+    ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    const launch::ListingOutcome outcome =
+        launch::addToXScreenSaver(dir.path() / ".xscreensaver", "yulemere");
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_NE(outcome.message.find("belongs to another user"), std::string::npos)
+        << outcome.message;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(HackCommand, TheBareNameForAnInstalledCopyElseItsPath) {
