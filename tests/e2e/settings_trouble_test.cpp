@@ -137,19 +137,34 @@ std::string sanitizerOptionsWithPreload() {
            (options && *options ? ":" : "") + "verify_asan_link_order=0";
 }
 
+// The program started as spawnWith does, with the fault library preloaded
+// and fault (NAME=VALUE) asked of it.
+pid_t spawnWithFault(const fs::path& program, const std::vector<std::string>& args,
+                     const std::string& fault, const fs::path& errFile) {
+    return spawnWith(program, args,
+                     {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS), fault,
+                      sanitizerOptionsWithPreload()},
+                     errFile, {"ASAN_OPTIONS"});
+}
+
+// A run stopped (SIGSTOP) by the fault library where fault asks.
+pid_t stoppedRun(const test_support::ProgramDir& dir, const std::string& fault) {
+    const pid_t stalled =
+        spawnWithFault(dir.program(), shortRun({"-F11"}), fault, dir.path() / "stalled.err");
+    int status = 0;
+    if (stalled <= 0 || waitpid(stalled, &status, WUNTRACED) != stalled || !WIFSTOPPED(status))
+        return -1;
+    return stalled;
+}
+
 TEST(StalledRun, DelaysAnotherBySecondsAtMostAndIsNeverUndone) {
     test_support::ProgramDir dir;
     dir.writeSettings(settingsWith({}));
 
     // Its first rename marks it running, the second is its save of frame_rate.
-    const pid_t stalled = spawnWith(dir.program(), shortRun({"-F11"}),
-                                    {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
-                                     "YULEMERE_STOP_AT_RENAME=2", sanitizerOptionsWithPreload()},
-                                    dir.path() / "stalled.err", {"ASAN_OPTIONS"});
-    ASSERT_GT(stalled, 0);
+    const pid_t stalled = stoppedRun(dir, "YULEMERE_STOP_AT_RENAME=2");
+    ASSERT_GT(stalled, 0) << readFile(dir.path() / "stalled.err").value_or("");
     int status = 0;
-    ASSERT_EQ(waitpid(stalled, &status, WUNTRACED), stalled);
-    ASSERT_TRUE(WIFSTOPPED(status)) << readFile(dir.path() / "stalled.err").value_or("");
     const std::string whileStalled = dir.settingsText();
 
     // Five keys to change: no more than one wait for the lock in all.
@@ -183,14 +198,8 @@ TEST(StalledRun, WhoseLockFileIsDeletedUndoesNoSave) {
     test_support::ProgramDir dir;
     dir.writeSettings(settingsWith({}));
     // Its first flush marks it running, the second is its save of frame_rate.
-    const pid_t stalled = spawnWith(dir.program(), shortRun({"-F11"}),
-                                    {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
-                                     "YULEMERE_STOP_AT_FLUSH=2", sanitizerOptionsWithPreload()},
-                                    dir.path() / "stalled.err", {"ASAN_OPTIONS"});
-    ASSERT_GT(stalled, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(stalled, &status, WUNTRACED), stalled);
-    ASSERT_TRUE(WIFSTOPPED(status)) << readFile(dir.path() / "stalled.err").value_or("");
+    const pid_t stalled = stoppedRun(dir, "YULEMERE_STOP_AT_FLUSH=2");
+    ASSERT_GT(stalled, 0) << readFile(dir.path() / "stalled.err").value_or("");
 
     fs::remove(dir.path() / "yulmr.LCK");
     const RunResult other = dir.run(shortRun({"-U0"}));
@@ -199,6 +208,7 @@ TEST(StalledRun, WhoseLockFileIsDeletedUndoesNoSave) {
     EXPECT_EQ(dir.settingsKeys()["updown_enabled"], "n");
 
     kill(stalled, SIGCONT);
+    int status = 0;
     ASSERT_EQ(waitpid(stalled, &status, 0), stalled);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(readFile(dir.path() / "stalled.err"), "");
@@ -212,10 +222,8 @@ TEST(StalledRun, WhoseLockFileIsDeletedUndoesNoSave) {
 TEST(FullDisk, LeavesTheFileAsItWasAndIsSaid) {
     test_support::ProgramDir dir;
     dir.writeSettings(settingsWith({}));
-    const pid_t run = spawnWith(dir.program(), shortRun({"-F44", "-U0"}),
-                                {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
-                                 "YULEMERE_DISK_FULL=1", sanitizerOptionsWithPreload()},
-                                dir.path() / "err", {"ASAN_OPTIONS"});
+    const pid_t run = spawnWithFault(dir.program(), shortRun({"-F44", "-U0"}),
+                                     "YULEMERE_DISK_FULL=1", dir.path() / "err");
     ASSERT_GT(run, 0);
     int status = 0;
     ASSERT_EQ(waitpid(run, &status, 0), run);
@@ -426,22 +434,18 @@ TEST_P(HeadlessEndSignals, SaveTheRunsChanges) {
     const EndSignal& c = GetParam();
     test_support::ProgramDir dir;
     dir.writeSettings(settingsWith({}));
-    std::vector<std::string> env;
-    std::vector<std::string> unset;
-    if (c.when == SignalTime::WhileLoading) {
-        env = {"LD_PRELOAD=" + std::string(YULEMERE_SETTINGS_FAULTS),
-               "YULEMERE_SIGNAL_AT_LOAD=" + std::to_string(c.signal),
-               sanitizerOptionsWithPreload()};
-        unset = {"ASAN_OPTIONS"};
-    }
     // Blocked until the program's first instruction takes it in: sent at
     // once, the signal waits for the handler rather than killing the process.
     sigset_t blocked, previous;
     sigemptyset(&blocked);
     sigaddset(&blocked, c.signal);
     if (c.when == SignalTime::PendingAtStart) pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    const pid_t run =
-        spawnWith(dir.program(), {"--headless", "-T0", "-F44"}, env, dir.path() / "err", unset);
+    const std::vector<std::string> args{"--headless", "-T0", "-F44"};
+    const pid_t run = c.when == SignalTime::WhileLoading
+                          ? spawnWithFault(dir.program(), args,
+                                           "YULEMERE_SIGNAL_AT_LOAD=" + std::to_string(c.signal),
+                                           dir.path() / "err")
+                          : spawnWith(dir.program(), args, {}, dir.path() / "err");
     if (c.when == SignalTime::PendingAtStart) pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ASSERT_GT(run, 0);
     if (c.when == SignalTime::WellIntoTheRun) {
