@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -96,11 +98,21 @@ void UniqueFile::setMode(mode_t mode) const {
 
 bool UniqueFile::commitOver(std::string_view bytes, const std::string& target,
                             const std::function<bool()>& mayReplace) {
+    if (fd_ >= 0 && !writeAll(fd_, bytes)) {
+        const int why = errno;
+        discard();
+        errno = why;
+        return false;
+    }
+    return commitWritten(target, mayReplace);
+}
+
+bool UniqueFile::commitWritten(const std::string& target, const std::function<bool()>& mayReplace) {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
     }
-    const bool written = writeAll(fd_, bytes) && ::fsync(fd_) == 0;
+    const bool written = ::fsync(fd_) == 0;
     int why = errno;
     const bool closed = ::close(fd_) == 0;
     if (written && !closed) why = errno;
@@ -140,6 +152,29 @@ UniqueFile createUniqueFile(const std::string& stem, mode_t mode) {
         }
         if (errno != EEXIST) break;
     }
+    return file;
+}
+
+bool replacementTarget(const std::string& path, std::string& target) {
+    target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) return true;  // a new file
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    if (S_ISLNK(link.st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+        if (resolved) target = resolved.get();
+    }
+    return true;
+}
+
+UniqueFile createReplacementOf(const std::string& target) {
+    const std::string stem = target + ".tmp";
+    removeLeftUniqueFiles(stem);
+    UniqueFile file = createUniqueFile(stem);
+    struct stat existing {};
+    if (file.isOpen() && ::stat(target.c_str(), &existing) == 0) file.setMode(existing.st_mode);
     return file;
 }
 

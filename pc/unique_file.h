@@ -39,6 +39,11 @@ class UniqueFile {
     // and leaves target as it was.
     bool commitOver(std::string_view bytes, const std::string& target,
                     const std::function<bool()>& mayReplace = {});
+    // The same for a file whose content was written through fd() already.
+    bool commitWritten(const std::string& target, const std::function<bool()>& mayReplace = {});
+    // Open for writing and seeking, for content written as it is made (a
+    // recording); -1 when not open.
+    int fd() const { return fd_; }
 
   private:
     friend UniqueFile createUniqueFile(const std::string& stem, mode_t mode);
@@ -53,6 +58,16 @@ class UniqueFile {
 // writable by its owner. Not open when no file could be created (errno says
 // why).
 UniqueFile createUniqueFile(const std::string& stem, mode_t mode = 0666);
+
+// Where a file that replaces path goes: path itself, or the file a link
+// there points to, so that the link stays. False for anything but a regular
+// file or a new name (a device, a FIFO, a folder, a link to nothing):
+// renaming over it would put a file in its place.
+bool replacementTarget(const std::string& path, std::string& target);
+
+// The file that is to replace target, made beside it (stem target.tmp) with
+// target's mode when target exists; what killed runs left there goes first.
+UniqueFile createReplacementOf(const std::string& target);
 
 // Whether name (without its folder) is one that createUniqueFile gives for a
 // stem whose last part is stemName; pid is the run that made it.

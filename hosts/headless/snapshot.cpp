@@ -1,13 +1,9 @@
 #include "hosts/headless/snapshot.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,27 +12,6 @@
 namespace hosts {
 
 namespace {
-
-// Where the picture goes: the path itself, or the file a link there points
-// to, so that the link stays. Anything but a regular file (a device, a FIFO,
-// a directory, a link to nothing) is refused: renaming over it would put a
-// picture in its place.
-bool snapshotTarget(const std::string& path, std::string& target, std::string& error) {
-    target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0) return true;  // a new file
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = "cannot write snapshot " + path + ": not a regular file";
-        return false;
-    }
-    if (S_ISLNK(link.st_mode)) {
-        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                             &std::free);
-        if (resolved) target = resolved.get();
-    }
-    return true;
-}
 
 // The picture as PNG bytes; empty, with the reason, when libpng cannot make it.
 std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int height,
@@ -75,7 +50,10 @@ bool writeSnapshot(const pc::Vga& vga, uint16_t pageStart, const std::string& pa
     }
 
     std::string target;
-    if (!snapshotTarget(path, target, error)) return false;
+    if (!pc::replacementTarget(path, target)) {
+        error = "cannot write snapshot " + path + ": not a regular file";
+        return false;
+    }
     std::string why;
     const std::vector<uint8_t> png = encodePng(rgb, width, height, why);
     if (png.empty()) {
@@ -84,13 +62,8 @@ bool writeSnapshot(const pc::Vga& vga, uint16_t pageStart, const std::string& pa
     }
     // Written beside the target and renamed over it only when whole: a
     // failure leaves what stood at the path as it was and removes only the
-    // file this run made. What killed runs left there goes first.
-    const std::string stem = target + ".tmp";
-    pc::removeLeftUniqueFiles(stem);
-    pc::UniqueFile temporary = pc::createUniqueFile(stem);
-    struct stat existing {};
-    if (temporary.isOpen() && ::stat(target.c_str(), &existing) == 0)
-        temporary.setMode(existing.st_mode);
+    // file this run made.
+    pc::UniqueFile temporary = pc::createReplacementOf(target);
     const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
     if (temporary.isOpen() && temporary.commitOver(bytes, target)) return true;
     error = "cannot write snapshot " + path + ": " + std::strerror(errno);
