@@ -83,6 +83,8 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
             return cli::takeOption(table, *option, into, error);
         };
         OptionResult result = take(kCommonOptions, options);
+        if (result == OptionResult::NotOurs)
+            result = take(hosts::kRecordOptions, options.recordOptions);
         if (result == OptionResult::NotOurs) {
             result = take(hosts::kHeadlessOptions, options.headlessOptions);
             if (result == OptionResult::Taken && firstHeadlessOption.empty())
@@ -100,6 +102,10 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
         }
     }
     if (options.help || options.version) return true;
+    if (std::optional<std::string> conflict = hosts::recordOptionsConflict(options.recordOptions)) {
+        error = *conflict;
+        return false;
+    }
     if (!options.headless && !firstHeadlessOption.empty()) {
         error = cli::optionError(firstHeadlessOption,
                                  {"an option of the headless host: add --headless", std::nullopt});
@@ -116,8 +122,9 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
 std::string usageText() {
     return std::string(kUsageHead) + kDesktopFileName + kUsageScreensaverFile +
            kScreensaverFileName + kUsageSettings + cli::usageLines(kCommonOptions) +
-           "\nWindow options:\n" + cli::usageLines(hosts::kSdlOptions) +
-           "\nHeadless options (with --headless):\n" + cli::usageLines(hosts::kHeadlessOptions) +
-           hosts::kHeadlessMomentsUsage;
+           "\nRecording options (in a window or with --headless):\n" +
+           cli::usageLines(hosts::kRecordOptions) + "\nWindow options:\n" +
+           cli::usageLines(hosts::kSdlOptions) + "\nHeadless options (with --headless):\n" +
+           cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage;
 }
 }  // namespace launch

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_options.h"
+#include "hosts/recorder/record_options.h"
 #include "hosts/sdl/sdl_options.h"
 #include "pc/bios_clock.h"
 
@@ -27,6 +28,7 @@ struct HostOptions {
     bool headless = false;
     hosts::HeadlessOptions headlessOptions;
     hosts::SdlOptions sdlOptions;
+    hosts::RecordOptions recordOptions;  // --record, --record-size: either host
     // The program's own arguments, in order, without the options above.
     std::vector<char*> programArguments;
 };

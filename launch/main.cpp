@@ -9,6 +9,7 @@
 #include "app/exit_program.h"
 #include "app/program.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/recorder/recording.h"
 #include "hosts/sdl/sdl_host.h"
 #include "launch/common_options.h"
 #include "launch/host_options.h"
@@ -83,13 +84,29 @@ int main(int argc, char** argv) {
     arguments.insert(arguments.end(), options.programArguments.begin(),
                      options.programArguments.end());
 
+    // The clip's file is made before the run: a path that cannot be
+    // written is refused before anything is shown. The headless run waits
+    // for its encoder, so that the same options give the same clip; a
+    // window keeps its pace.
+    std::unique_ptr<hosts::Recording> recording;
+    if (options.recordOptions.file) {
+        using WhenBehind = hosts::Recording::WhenBehind;
+        recording = hosts::Recording::start(
+            options.recordOptions, options.headless ? WhenBehind::Wait : WhenBehind::Skip, error);
+        if (!recording) {
+            std::fprintf(stderr, "yulemere: %s\n", error.c_str());
+            return 1;
+        }
+    }
     std::unique_ptr<pc::Host> host;
     if (options.headless) {
-        auto headless = std::make_unique<hosts::HeadlessHost>(options.headlessOptions);
+        auto headless =
+            std::make_unique<hosts::HeadlessHost>(options.headlessOptions, recording.get());
         app::setEndCheck([h = headless.get()] { return h->finish(); });
         host = std::move(headless);
     } else {
-        auto window = std::make_unique<hosts::SdlHost>(options.sdlOptions);
+        auto window = std::make_unique<hosts::SdlHost>(options.sdlOptions, recording.get());
+        app::setEndCheck([w = window.get()] { return w->finish(); });
         if (!window->openError().empty())
             std::fprintf(stderr, "yulemere: %s\n", window->openError().c_str());
         host = std::move(window);

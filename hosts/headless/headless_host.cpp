@@ -57,7 +57,8 @@ void HeadlessHost::Schedule::runUpTo(uint64_t moment, Apply apply) {
     while (next < due.size() && due[next].first <= moment) apply(due[next++].second);
 }
 
-HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessHost::HeadlessHost(HeadlessOptions options, Recording* recording)
+    : options_(std::move(options)), recording_(recording) {
     auto frameOf = [](const auto& item) { return dueAt(item, Moment::Kind::Frame); };
     auto millisOf = [](const auto& item) { return dueAt(item, Moment::Kind::Millis); };
     auto plainFrame = [](const auto& item) { return std::optional<uint64_t>(item.frame); };
@@ -106,6 +107,7 @@ void HeadlessHost::pageFlipped() {
     if (frame_ == 0)
         frameSnapshots_.runUpTo(0, [&](size_t i) { takeSnapshot(options_.snapshots[i], true); });
     ++frame_;
+    record(false);
     runFrame();
 }
 
@@ -126,6 +128,7 @@ uint64_t HeadlessHost::millis() {
 }
 
 void HeadlessHost::delay(uint32_t ms) {
+    record(true);
     now_ += ms;
     runTimedEvents();
 }
@@ -157,8 +160,22 @@ void HeadlessHost::takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFir
     }
 }
 
+// Each frame is a picture of the clip, and the shown page drawn on between
+// flips (the title screen) is one whenever the program waits.
+void HeadlessHost::record(bool onlyChanged) {
+    if (!recording_) return;
+    const int before = recorded_.lines();
+    const pc::PageChanges& changes = recorded_.update(machine_->vga);
+    if (onlyChanged && !changes.any() && recorded_.lines() == before) return;
+    recording_->take(recorded_.pixels(), recorded_.lines(), now_);
+}
+
 bool HeadlessHost::finish() {
     bool complete = !snapshotFailed_;
+    if (recording_) {
+        record(true);
+        complete = recording_->finish(now_) && complete;
+    }
     for (const Schedule* schedule : {&frameSnapshots_, &timedSnapshots_}) {
         for (size_t k = schedule->next; k < schedule->due.size(); ++k) {
             const ScriptedSnapshot& s = options_.snapshots[schedule->due[k].second];

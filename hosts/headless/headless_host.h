@@ -13,13 +13,17 @@
 #include <vector>
 
 #include "hosts/headless/headless_options.h"
+#include "hosts/recorder/recording.h"
 #include "pc/host.h"
+#include "pc/shown_picture.h"
 
 namespace hosts {
 
 class HeadlessHost : public pc::Host {
   public:
-    explicit HeadlessHost(HeadlessOptions options);
+    // With a recording, every frame's picture goes to it (and the shown
+    // page whenever the program waits with it changed).
+    explicit HeadlessHost(HeadlessOptions options, Recording* recording = nullptr);
 
     // Frame 0 happens here: its keys, mouse and serial characters are in
     // place before the program starts.
@@ -38,7 +42,8 @@ class HeadlessHost : public pc::Host {
     uint64_t now() const { return now_; }
 
     // At the end of the run: reports on stderr every snapshot that was never
-    // taken. False when a snapshot is missing or could not be written.
+    // taken, and finishes the recording. False when a snapshot is missing or
+    // could not be written, or the recording failed.
     bool finish();
 
   private:
@@ -54,6 +59,7 @@ class HeadlessHost : public pc::Host {
     void runTimedEvents();
     void pressKey(const ScriptedKey& key);
     void takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFirstFlip);
+    void record(bool onlyChanged);
 
     HeadlessOptions options_;
     pc::Machine* machine_ = nullptr;
@@ -61,6 +67,8 @@ class HeadlessHost : public pc::Host {
     uint64_t now_ = 0;
     Schedule frameKeys_, timedKeys_, frameSnapshots_, timedSnapshots_, mouse_, serial_;
     bool snapshotFailed_ = false;
+    Recording* recording_;
+    pc::ShownPicture recorded_;  // the shown page as the recording last took it
 };
 
 }  // namespace hosts

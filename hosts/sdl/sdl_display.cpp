@@ -201,8 +201,18 @@ PictureRect SdlDisplay::pictureInWindow() const {
 // is taken in when it is seen again, and the expose that then comes sends
 // the whole picture.
 bool SdlDisplay::present(pc::Vga& vga) {
-    if (!window_ || !visible_ || visibility_.covered()) return false;
+    const bool shown = window_ && visible_ && !visibility_.covered();
+    if (!shown && !(window_ && recordInto_)) return false;
     const pc::PageChanges& changes = picture_.update(vga);
+    if (recordInto_ && (changes.any() || picture_.lines() != recordedLines_)) {
+        recordInto_(picture_);
+        recordedLines_ = picture_.lines();
+    }
+    if (!shown) {
+        // Taken for the recording only: the window needs all of it when seen.
+        redrawAll_ = true;
+        return false;
+    }
     if (picture_.lines() != shownLines_) redrawAll_ = true;
     if (fps_) {
         if (redrawAll_ || changes.any()) fps_->frameShown(FpsOverlay::Clock::now());

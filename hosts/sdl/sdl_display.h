@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,11 @@ class SdlDisplay {
     // Shows the VGA's shown page (black in text mode). True when that
     // waited for the display's next refresh (a renderer's vsync).
     bool present(pc::Vga& vga);
+    // Every picture the window shows, and those it would show while hidden
+    // or covered, as it changes, to take.
+    void recordInto(std::function<void(const pc::ShownPicture&)> take) {
+        recordInto_ = std::move(take);
+    }
     // The program flipped a page (counted with --fps).
     void pageFlipped() {
         if (fps_) fps_->programFrame(FpsOverlay::Clock::now());
@@ -125,6 +131,8 @@ class SdlDisplay {
     int windowedWidth_ = 1280, windowedHeight_ = 960;
 
     pc::ShownPicture picture_;
+    std::function<void(const pc::ShownPicture&)> recordInto_;
+    int recordedLines_ = -1;  // of the picture last taken; -1: none yet
     PictureScaler scaler_;
     UpdateAreas areas_;
     std::vector<SDL_Rect> rects_;

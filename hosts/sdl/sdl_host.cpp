@@ -46,8 +46,13 @@ void sleepUntil(Nanos deadline) {
 }  // namespace
 
 struct SdlHost::Impl {
-    explicit Impl(SdlOptions o)
-        : options(std::move(o)), serial(options.connections), display(options) {}
+    Impl(SdlOptions o, Recording* r)
+        : options(std::move(o)), serial(options.connections), display(options), recording(r) {
+        if (recording)
+            display.recordInto([this](const pc::ShownPicture& picture) {
+                recording->take(picture.pixels(), picture.lines(), millisNow());
+            });
+    }
 
     bool open();
     bool present();
@@ -56,6 +61,7 @@ struct SdlHost::Impl {
     Nanos refreshAt() const;
     Nanos retracePeriod(bool presentWaited) const;
     Nanos heldAt(Nanos now) const { return std::max(now, heldUntil); }
+    uint64_t millisNow() const { return uint64_t((heldAt(monotonicNow()) - start) / 1'000'000); }
     void poll();
     void throttleBusyWait();
     void waitUntil(Nanos deadline);
@@ -66,6 +72,7 @@ struct SdlHost::Impl {
     SerialFeed serial;
     SpeakerSound speaker;
     SdlDisplay display;
+    Recording* recording;
     bool displayFailureReported = false;
     std::optional<SdlInput> input;  // once the machine is attached
 
@@ -170,7 +177,8 @@ void SdlHost::Impl::waitUntil(Nanos deadline) {
     }
 }
 
-SdlHost::SdlHost(SdlOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+SdlHost::SdlHost(SdlOptions options, Recording* recording)
+    : impl_(std::make_unique<Impl>(std::move(options), recording)) {}
 
 SdlHost::~SdlHost() = default;
 
@@ -211,7 +219,7 @@ void SdlHost::service() {
 
 uint64_t SdlHost::millis() {
     impl_->poll();
-    return uint64_t((impl_->heldAt(monotonicNow()) - impl_->start) / 1'000'000);
+    return impl_->millisNow();
 }
 
 void SdlHost::delay(uint32_t ms) {
@@ -234,6 +242,10 @@ bool SdlHost::quitRequested() const {
 
 const std::string& SdlHost::openError() const {
     return impl_->serial.error();
+}
+
+bool SdlHost::finish() {
+    return !impl_->recording || impl_->recording->finish(impl_->millisNow());
 }
 
 }  // namespace hosts

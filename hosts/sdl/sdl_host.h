@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/recorder/recording.h"
 #include "hosts/sdl/sdl_options.h"
 #include "pc/host.h"
 
@@ -19,7 +20,8 @@ class SdlHost : public pc::Host {
     // Needs no display: the window opens in openDisplay(). Serial
     // connections are opened here; a path that cannot be opened is reported
     // by openError() and the rest still work.
-    explicit SdlHost(SdlOptions options);
+    // With a recording, what the window shows goes to it.
+    explicit SdlHost(SdlOptions options, Recording* recording = nullptr);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -36,6 +38,9 @@ class SdlHost : public pc::Host {
 
     // The first serial connection that could not be opened ("" when all were).
     const std::string& openError() const;
+
+    // At the end of the run: the recording finished. False when it failed.
+    bool finish();
 
   private:
     struct Impl;

@@ -27,9 +27,11 @@
 #include <thread>
 #include <vector>
 
+#include "clip_support.h"
 #include "hosts/sdl/fps_overlay.h"
 #include "hosts/sdl/window_icon.h"
 #include "support/files.h"
+#include "support/headless_runs.h"
 #include "support/png_reader.h"
 #include "support/program_run.h"
 #include "x_test_support.h"
@@ -253,6 +255,68 @@ TEST_F(SdlHostTest, WindowShowsThePictureAndAKeyTypedInItEndsTheRun) {
         pressKey(window, c.key);
         EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
         EXPECT_EQ(errors(), "");
+    }
+}
+
+// A recording in the window holds what it showed while keys were pressed:
+// the help screen that F1 brought up, gone again at the end.
+TEST_F(SdlHostTest, ARecordingHoldsWhatTheWindowShowedAsKeysWerePressed) {
+    using test_support::RgbImage;
+    // The help screen's lower part, where the scene never draws, as a
+    // headless run shows it.
+    test_support::ProgramDir headless;
+    headless.writeSettings(test_support::settingsWith({{"title", "n"}}));
+    const std::filesystem::path help = headless.path() / "help.png";
+    ASSERT_EQ(
+        headless.run({"--headless", "--keys=5:F1", "--snapshot=10:" + help.string(), "--frames=11"})
+            .exitStatus,
+        0);
+    const RgbImage helpScreen = test_support::readSnapshot(help);
+    auto showsHelp = [&](const RgbImage& picture) {
+        int differing = 0;
+        for (int y = 240; y < 350; ++y)
+            for (int x = 0; x < 640; ++x)
+                differing += picture.pixel(x, y) != helpScreen.pixel(x, y);
+        return differing < 20;
+    };
+
+    for (const char* name : {"clip.gif", "clip.webm"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path clip = dir_.path() / name;
+        start({"--window", "-T0", "--record=" + clip.string()});
+        std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+        std::this_thread::sleep_for(1s);
+        pressKey(window, "F1");
+        std::this_thread::sleep_for(1500ms);
+        pressKey(window, "Escape");
+        std::this_thread::sleep_for(1s);
+        EXPECT_FALSE(std::filesystem::exists(clip)) << "the clip stands there before the end";
+        pressKey(window, "q");
+        EXPECT_EQ(program_->wait(30s), 0) << "stderr: " << errors();
+        EXPECT_EQ(errors(), "");
+
+        if (std::string(name).ends_with(".webm")) {
+            std::map<std::string, std::string> probe = e2e::probeVideo(clip);
+            EXPECT_EQ(probe["codec_name"], "vp9");
+            EXPECT_GE(std::atoi(probe["nb_read_frames"].c_str()), 50);
+            EXPECT_GE(std::atof(probe["duration"].c_str()), 3.0);
+            continue;
+        }
+        std::string error;
+        std::optional<e2e::DecodedGif> gif = e2e::decodeGif(clip, error);
+        ASSERT_TRUE(gif) << error;
+        ASSERT_EQ(gif->height, 350);
+        int played = 0;
+        bool helpShown = false;
+        for (const e2e::GifFrame& frame : gif->frames) {
+            played += frame.delay;
+            helpShown = helpShown || showsHelp(frame.picture);
+        }
+        EXPECT_TRUE(helpShown) << "no picture of the help screen";
+        EXPECT_FALSE(showsHelp(gif->frames.back().picture)) << "the help screen stayed";
+        // The run's length, from the first picture to the last key.
+        EXPECT_GE(played, 300);
     }
 }
 

@@ -185,7 +185,45 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--window-id=12ab"}, "--window-id"},
         Refused{{"--window-id=0x100000000"}, "--window-id"}, Refused{{"--display=-1"}, "--display"},
         Refused{{"--display=64"}, "--display: not a monitor number from 0 to 63: '64'"},
-        Refused{{"--headless", "--root"}, "--root: an option of the window, not of --headless"}));
+        Refused{{"--headless", "--root"}, "--root: an option of the window, not of --headless"},
+        Refused{{"--record=clip.avi"},
+                "--record: not a file name ending in .gif, .webm, .mp4: 'clip.avi'"},
+        Refused{{"--record=.gif"}, "--record: not a file name ending in"},
+        Refused{{"--record="}, "--record: needs a value"},
+        Refused{{"--record-size=1280x960"}, "--record-size: sizes a recording: add --record"},
+        Refused{{"--record=a.gif", "--record-size=320x240"},
+                "--record-size: a GIF keeps the picture's own size: 'a.gif'"},
+        Refused{{"--record=a.mp4", "--record-size=641x480"},
+                "--record-size: a video's width and height are even: '641x480'"},
+        Refused{{"--record=a.mp4", "--record-size=0x480"},
+                "--record-size: not a size WxH from 2x2 to 4096x4096: '0x480'"},
+        Refused{{"--record=a.mp4", "--record-size=4098x480"}, "--record-size: not a size"},
+        Refused{{"--record=a.mp4", "--record-size=1280"}, "--record-size: not a size"}));
+
+// The recording is the same option in either host; the extension picks the
+// format, whatever its case, and only a video takes a size.
+TEST(HostOptions, RecordPicksTheFormatByTheExtensionInEitherHost) {
+    using hosts::ClipFormat;
+    struct Case {
+        std::vector<std::string> args;
+        ClipFormat format;
+        int width, height;
+    };
+    for (const Case& c : {Case{{"--headless", "--record=out/a.gif"}, ClipFormat::Gif, 1280, 960},
+                          Case{{"--record=A.GIF"}, ClipFormat::Gif, 1280, 960},
+                          Case{{"--record=clip.webm"}, ClipFormat::WebM, 1280, 960},
+                          Case{{"--headless", "--record=c.Mp4", "--record-size=640X480"},
+                               ClipFormat::Mp4,
+                               640,
+                               480}}) {
+        Parsed p = parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args.back() << ": " << p.error;
+        EXPECT_EQ(p.options.recordOptions.format, c.format) << c.args.back();
+        EXPECT_EQ(p.options.recordOptions.videoSize().width, c.width);
+        EXPECT_EQ(p.options.recordOptions.videoSize().height, c.height);
+    }
+    EXPECT_FALSE(parse({}).options.recordOptions.file);
+}
 
 TEST(HostOptions, HelpAndVersionWinOverAMismatchedHost) {
     Parsed p = parse({"--keys=1:a", "--help"});
@@ -195,12 +233,13 @@ TEST(HostOptions, HelpAndVersionWinOverAMismatchedHost) {
 
 TEST(HostOptions, UsageNamesEverySwitchAndOption) {
     std::string usage = launch::usageText();
-    for (const char* name :
-         {"-F",           "-T",          "-M",         "-P",         "-U",        "-A",
-          "-C",           "-TEST",       "--headless", "--ports=",   "--date=",   "--seed=",
-          "--help",       "--version",   "--window",   "--retrace=", "--com=",    "--keys=",
-          "--frames=",    "--snapshot=", "--mouse=",   "--no-mouse", "--serial=", "--root",
-          "--window-id=", "--display="})
+    for (const char* name : {"-F",           "-T",         "-M",        "-P",
+                             "-U",           "-A",         "-C",        "-TEST",
+                             "--headless",   "--ports=",   "--date=",   "--seed=",
+                             "--help",       "--version",  "--window",  "--retrace=",
+                             "--com=",       "--keys=",    "--frames=", "--snapshot=",
+                             "--mouse=",     "--no-mouse", "--serial=", "--root",
+                             "--window-id=", "--display=", "--record=", "--record-size="})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
@@ -229,6 +268,7 @@ TEST(HostOptions, EveryOptionHasItsUsageLineAndAManualEntry) {
     expectUsageAndManualEntry(launch::kCommonOptions, manual.str());
     expectUsageAndManualEntry(hosts::kSdlOptions, manual.str());
     expectUsageAndManualEntry(hosts::kHeadlessOptions, manual.str());
+    expectUsageAndManualEntry(hosts::kRecordOptions, manual.str());
 }
 
 }  // namespace
