@@ -134,8 +134,10 @@ class SitePage {
   // before: run in the page before its own scripts; device: what
   // page.emulate takes (a 1280 x 960 desktop when not given).
   // beside: another SitePage whose storage this one shares, as a second tab.
-  static async open(browser, origin, args, {before, device, beside} = {}) {
-    const context = beside ? beside.context : await browser.createBrowserContext();
+  // downloads: the folder the page's downloads go to.
+  static async open(browser, origin, args, {before, device, beside, downloads} = {}) {
+    const context = beside ? beside.context : await browser.createBrowserContext(
+        downloads ? {downloadBehavior: {policy: 'allow', downloadPath: downloads}} : {});
     const page = await context.newPage();
     if (before) await page.evaluateOnNewDocument(before);
     const sitePage = new SitePage(context, page, origin);
@@ -759,6 +761,47 @@ const cases = {
       return tone >= 0 && window.yulemereAudio.slice(tone + 1).some((v) => v > 0) &&
           window.yulemereAudio.slice(tone + 2).includes(0);
     }, {timeout: kTimeoutMs});
+    await page.close();
+  },
+
+  async '"Record a clip" downloads a WebM of the canvas that ffprobe reads'(browser, origin) {
+    const downloads = temporaryDirectory();
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene], {downloads});
+    await page.untilRunning();
+    const state = () => page.page.evaluate(() => ({
+      pressed: document.querySelector('#hint .record-switch').getAttribute('aria-pressed'),
+      label: document.querySelector('#hint .record-switch').textContent,
+      shown: !document.getElementById('recording').hidden,
+    }));
+    // From the keyboard, as a visitor tabs to it: Enter works the button and
+    // never reaches the program.
+    await page.page.focus('#hint .record-switch');
+    await page.page.keyboard.press('Enter');
+    assert.deepEqual(await state(), {pressed: 'true', label: 'Stop recording', shown: true});
+    await sleep(2000);
+    // Stopped with a tap on the touch controls' own switch.
+    await page.page.evaluate(() => document.querySelector('#groups .record-switch').click());
+    assert.deepEqual(await state(), {pressed: 'false', label: 'Record a clip', shown: false});
+    const deadline = Date.now() + kTimeoutMs;
+    let clips = [];
+    while (Date.now() < deadline) {
+      clips = fs.readdirSync(downloads).filter((name) => /^yulemere-[-0-9]+\.webm$/.test(name));
+      if (clips.length > 0) break;
+      await sleep(100);
+    }
+    assert.equal(clips.length, 1, `downloads: ${fs.readdirSync(downloads)}`);
+    const probe = execFileSync('ffprobe', ['-v', 'error', '-count_frames', '-select_streams',
+      'v:0', '-show_entries', 'stream=codec_name,width,height,nb_read_frames', '-of',
+      'default=noprint_wrappers=1', path.join(downloads, clips[0])]).toString();
+    assert.match(probe, /^codec_name=vp[89]$/m);
+    assert.match(probe, /^width=640$/m);
+    assert.match(probe, /^height=350$/m);
+    const frames = Number(/^nb_read_frames=(\d+)$/m.exec(probe)[1]);
+    assert.ok(frames >= 20, `${frames} frames in 2 s`);
+    assert.equal(await page.page.$eval('#ended', (e) => e.style.display), '',
+        'the control ended the run');
+    await page.press('Escape');
+    await page.endedLine();
     await page.close();
   },
 
