@@ -1,6 +1,24 @@
 #include "hosts/recorder/clip_writer.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace hosts {
+
+bool ClipFile::write(const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n == 0 ? ENOSPC : errno;
+            return false;
+        }
+        bytes += n;
+        count -= size_t(n);
+    }
+    return true;
+}
 
 std::unique_ptr<ClipWriter> makeClipWriter(int fd, ClipFormat format, ClipSize size,
                                            std::string& why) {

@@ -21,6 +21,14 @@ struct ClipPicture {
     static constexpr int kWidth = 640;
 };
 
+// The clip's file as the encoders write it: each write whole, the cause of
+// the first failure kept (a full disk: ENOSPC).
+struct ClipFile {
+    int fd;
+    int error = 0;
+    bool write(const uint8_t* bytes, size_t count);
+};
+
 class ClipWriter {
   public:
     virtual ~ClipWriter() = default;

@@ -25,24 +25,8 @@ constexpr int kMostColours = 256;
 // at the end.
 constexpr off_t kScreenHeightAt = 8;
 
-struct Output {
-    int fd;
-    int error = 0;
-};
-
 int writeOut(GifFileType* gif, const GifByteType* bytes, int count) {
-    Output& out = *static_cast<Output*>(gif->UserData);
-    int done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(out.fd, bytes + done, size_t(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            out.error = n == 0 ? ENOSPC : errno;
-            return done;
-        }
-        done += int(n);
-    }
-    return done;
+    return static_cast<ClipFile*>(gif->UserData)->write(bytes, size_t(count)) ? count : 0;
 }
 
 struct Rect {
@@ -86,7 +70,7 @@ class GifClip : public ClipWriter {
         return GifErrorString(gif_ ? gif_->Error : 0);
     }
 
-    Output out_;
+    ClipFile out_;
     GifFileType* gif_ = nullptr;
     uint64_t firstMs_ = 0;
     int canvasLines_ = 0;

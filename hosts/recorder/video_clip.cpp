@@ -34,29 +34,14 @@ std::string avFailure(int code) {
     return text;
 }
 
-struct Output {
-    int fd;
-    int error = 0;
-};
-
 int writeOut(void* opaque, uint8_t* bytes, int count) {
-    Output& out = *static_cast<Output*>(opaque);
-    int done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(out.fd, bytes + done, size_t(count - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            out.error = n == 0 ? ENOSPC : errno;
-            return AVERROR(out.error);
-        }
-        done += int(n);
-    }
-    return done;
+    ClipFile& out = *static_cast<ClipFile*>(opaque);
+    return out.write(bytes, size_t(count)) ? count : AVERROR(out.error);
 }
 
 // The MP4 muxer goes back to write the sizes of what it wrote.
 int64_t seekOut(void* opaque, int64_t offset, int whence) {
-    Output& out = *static_cast<Output*>(opaque);
+    ClipFile& out = *static_cast<ClipFile*>(opaque);
     if (whence == AVSEEK_SIZE) {
         const off_t here = ::lseek(out.fd, 0, SEEK_CUR);
         const off_t end = ::lseek(out.fd, 0, SEEK_END);
@@ -95,7 +80,7 @@ class VideoClip : public ClipWriter {
         return out_.error != 0 ? std::strerror(out_.error) : avFailure(code);
     }
 
-    Output out_;
+    ClipFile out_;
     ClipSize size_;
     AVFormatContext* format_ = nullptr;
     AVIOContext* io_ = nullptr;
