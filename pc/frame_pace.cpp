@@ -113,10 +113,6 @@ FramePace::Flip FramePace::pageFlipped(Nanos now) {
     return flip;
 }
 
-FramePace::Nanos FramePace::nextRefresh(Nanos now) const {
-    return origin_ + std::max(lastShown_ + 1, refreshIndexAtOrAfter(now)) * displayPeriod_;
-}
-
 void FramePace::shown(Nanos now) {
     lastShown_ = std::max(lastShown_, floorDiv(now - origin_, displayPeriod_));
 }

@@ -62,9 +62,9 @@ class FramePace {
     };
     // The program flipped a page at now.
     Flip pageFlipped(Nanos now);
-    // A frame flipped but not shown is to be shown at the first refresh
-    // from now on where none was shown yet, if no newer one comes first.
-    Nanos nextRefresh(Nanos now) const;
+    // A frame flipped but not shown is to be shown from the first refresh
+    // that showed none (it may have passed), if no newer one comes first.
+    Nanos nextRefresh() const { return origin_ + (lastShown_ + 1) * displayPeriod_; }
     // The host showed the shown page at now (a flip's, or one left over).
     void shown(Nanos now);
 

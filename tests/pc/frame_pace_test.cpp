@@ -191,9 +191,11 @@ TEST(FramePaceTest, UnpacedFramesAreNeverHeldAndShownOnceARefresh) {
     }
     EXPECT_EQ(frames, 10'000);
     EXPECT_NEAR(shown, 60, 1);
-    const Nanos next = pace.nextRefresh(now);
+    const Nanos next = pace.nextRefresh();
     EXPECT_GT(next, now - pace.displayPeriod());
+    EXPECT_LE(next, now + pace.displayPeriod());
     pace.shown(next);
+    EXPECT_EQ(pace.nextRefresh(), next + pace.displayPeriod());
     EXPECT_FALSE(pace.pageFlipped(next + kMs / 10).show);
     EXPECT_TRUE(pace.pageFlipped(next + pace.displayPeriod()).show);
 }
