@@ -136,20 +136,14 @@ bool SdlDisplay::tryGpuRenderer() {
     const char* asked = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     bool forced = asked && (*asked == '1' || SDL_strcasecmp(asked, "true") == 0);
     if (!forced && !renderNodePresent()) return false;
-    renderer_ = SDL_CreateRenderer(
-        window_, -1, SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
+    // No vsync: the host presents at the refresh it chose, and a present
+    // that waited for another would take a frame's time from the program.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     bool gpu = false;
     if (renderer_) {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer_, &info);
         gpu = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-        vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        // SDL's software renderer has no vsync: SDL would stand in for one
-        // in whole milliseconds (62.5 Hz for 60). The host's clock paces it.
-        if (vsyncOn_ && std::strcmp(info.name, "software") == 0) {
-            SDL_RenderSetVSync(renderer_, 0);
-            vsyncOn_ = false;
-        }
         if (gpu && !forced && std::strncmp(info.name, "opengl", 6) == 0) {
             using GetString = const unsigned char* (*)(uint32_t);
             auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -159,7 +153,6 @@ bool SdlDisplay::tryGpuRenderer() {
         if (gpu || forced) return true;
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
-        vsyncOn_ = false;
     }
     // The attempt may have remade the window for OpenGL: start again with a
     // plain one for the surface.
@@ -200,9 +193,9 @@ PictureRect SdlDisplay::pictureInWindow() const {
 // A window that nobody sees takes nothing: what the program draws meanwhile
 // is taken in when it is seen again, and the expose that then comes sends
 // the whole picture.
-bool SdlDisplay::present(pc::Vga& vga) {
-    const bool shown = window_ && visible_ && !visibility_.covered();
-    if (!shown && !(window_ && recordInto_)) return false;
+void SdlDisplay::present(pc::Vga& vga) {
+    const bool shown = seen();
+    if (!shown && !(window_ && recordInto_)) return;
     const pc::PageChanges& changes = picture_.update(vga);
     if (recordInto_ && (changes.any() || picture_.lines() != recordedLines_)) {
         recordInto_(picture_);
@@ -211,7 +204,7 @@ bool SdlDisplay::present(pc::Vga& vga) {
     if (!shown) {
         // Taken for the recording only: the window needs all of it when seen.
         redrawAll_ = true;
-        return false;
+        return;
     }
     if (picture_.lines() != shownLines_) redrawAll_ = true;
     if (fps_) {
@@ -219,15 +212,13 @@ bool SdlDisplay::present(pc::Vga& vga) {
         // Once a second: the whole picture again, with the new box over it.
         if (fps_->textChanged()) redrawAll_ = true;
     }
-    bool waited = false;
     if (renderer_)
-        waited = presentToRenderer(changes) && vsyncOn_;
+        presentToRenderer(changes);
     else if (useImage_)
         presentToImage(changes);
     else
         presentToSurface(changes);
     shownLines_ = picture_.lines();
-    return waited;
 }
 
 // Whether anything is to be drawn into a window of that size: the changes,
@@ -325,8 +316,8 @@ void SdlDisplay::presentToSurface(const pc::PageChanges& changes) {
     exposed_ = false;
 }
 
-bool SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
-    if (!changes.any() && !redrawAll_ && !exposed_) return false;
+void SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
+    if (!changes.any() && !redrawAll_ && !exposed_) return;
     const int lines = picture_.lines();
     if (lines > 0 && (!texture_ || textureHeight_ != lines)) {
         if (texture_) SDL_DestroyTexture(texture_);
@@ -370,7 +361,6 @@ bool SdlDisplay::presentToRenderer(const pc::PageChanges& changes) {
     SDL_RenderPresent(renderer_);
     redrawAll_ = false;
     exposed_ = false;
-    return true;
 }
 
 // Over the picture just scaled, so that its changes never cover the box.

@@ -37,8 +37,7 @@ class SdlDisplay {
         : startFullscreen_(!options.window),
           pictureWindow_(options.pictureWindow),
           givenWindow_(options.givenWindow),
-          requestedDisplay_(options.display),
-          vsync_(!options.retraceHz) {
+          requestedDisplay_(options.display) {
         if (options.fps) fps_.emplace();
     }
     ~SdlDisplay();
@@ -50,9 +49,14 @@ class SdlDisplay {
     bool open(std::string& why);
     bool isOpen() const { return window_ != nullptr; }
 
-    // Shows the VGA's shown page (black in text mode). True when that
-    // waited for the display's next refresh (a renderer's vsync).
-    bool present(pc::Vga& vga);
+    // Shows the VGA's shown page (black in text mode), at once: the host
+    // chooses the refresh.
+    void present(pc::Vga& vga);
+    // Some of the window can be seen: it is mapped, not minimised and not
+    // wholly covered.
+    bool seen() const {
+        return window_ && visible_ && !visibility_.covered() && !visibility_.unmapped();
+    }
     // Every picture the window shows, and those it would show while hidden
     // or covered, as it changes, to take.
     void recordInto(std::function<void(const pc::ShownPicture&)> take) {
@@ -89,11 +93,11 @@ class SdlDisplay {
     // An event of the window system itself (with --root or --window-id).
     void systemEvent(const SDL_SysWMmsg& message) {
         foreign_.handle(message);
-        const bool wasCovered = visibility_.covered();
+        const bool wasSeen = seen();
         visibility_.handle(message);
-        // What the server kept of a covered window (a backing store) is
-        // stale: the whole picture again.
-        exposed_ = exposed_ || (wasCovered && !visibility_.covered());
+        // What the server kept of a covered or unmapped window (a backing
+        // store) is stale: the whole picture again.
+        exposed_ = exposed_ || (!wasSeen && seen());
     }
     // Another program's window, or the X server, went away under the picture.
     bool windowGone() const { return (inForeignWindow() && foreign_.gone()) || xConnectionLost(); }
@@ -109,7 +113,7 @@ class SdlDisplay {
     void scaleInto(const pc::PageChanges& changes, uint32_t* pixels, int pitch, int height);
     void presentToImage(const pc::PageChanges& changes);
     void presentToSurface(const pc::PageChanges& changes);
-    bool presentToRenderer(const pc::PageChanges& changes);  // true when presented
+    void presentToRenderer(const pc::PageChanges& changes);
     void drawFps(uint32_t* pixels, int pitch);
     void renderFps(const PictureRect& picture);
 
@@ -117,8 +121,6 @@ class SdlDisplay {
     PictureWindow pictureWindow_;
     uint32_t givenWindow_;
     int requestedDisplay_;  // --display, 0 the first
-    bool vsync_;            // a GPU renderer is to present at the display's refreshes
-    bool vsyncOn_ = false;  // it does
     int refreshHz_ = kVgaRefreshHz;
     ForeignWindow foreign_;
     XVisibility visibility_;  // a window wholly covered is sent nothing until it comes out

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "hosts/sdl/sdl_display.h"
@@ -12,6 +13,7 @@
 #include "hosts/sdl/serial_feed.h"
 #include "hosts/sdl/speaker_sound.h"
 #include "pc/end_signals.h"
+#include "pc/frame_pace.h"
 #include "pc/machine.h"
 
 namespace hosts {
@@ -55,13 +57,14 @@ struct SdlHost::Impl {
     }
 
     bool open();
-    bool present();
+    void present();
     void takeEvents();
     void refreshOrTakeEvents(Nanos now);
     Nanos refreshAt() const;
-    Nanos retracePeriod(bool presentWaited) const;
-    Nanos heldAt(Nanos now) const { return std::max(now, heldUntil); }
-    uint64_t millisNow() const { return uint64_t((heldAt(monotonicNow()) - start) / 1'000'000); }
+    void followDisplay();
+    // Someone sees the window, or a recording takes what it would show.
+    bool watched() const { return display.seen() || recording; }
+    uint64_t millisNow() const { return uint64_t((monotonicNow() - start) / 1'000'000); }
     void poll();
     void throttleBusyWait();
     void waitUntil(Nanos deadline);
@@ -71,16 +74,19 @@ struct SdlHost::Impl {
     const Nanos start = monotonicNow();
     SerialFeed serial;
     SpeakerSound speaker;
+    bool sounding = false;  // the speaker is on
     SdlDisplay display;
     Recording* recording;
     bool displayFailureReported = false;
     std::optional<SdlInput> input;  // once the machine is attached
 
-    // The program waits after a flip until the retrace that takes the new
-    // page. That wait is not slept at once: the frame delay that follows,
-    // or the next flip, sleeps it with its own, so that a frame costs one
-    // wake-up. Until then the program's clock reads that retrace.
-    Nanos heldUntil = 0;
+    // The frames' pace on the display the window is on (refreshHz), built
+    // anew when the window moves to another.
+    pc::FramePace pace = pc::FramePace::atRate(0, SdlDisplay::kVgaRefreshHz);
+    int paceDisplayHz = 0;
+    // A flipped page waits for a refresh that showed none, unless a newer
+    // one comes first.
+    bool flipUnshown = false;
     Nanos lastFlip = start - kFlipPause;
     Nanos nextRefresh = 0;
     Nanos nextEvents = 0;
@@ -98,18 +104,26 @@ bool SdlHost::Impl::open() {
         displayFailureReported = true;
         return false;
     }
+    followDisplay();
     present();
     return true;
 }
 
-// True when the present waited for the display's refresh (vsync).
-bool SdlHost::Impl::present() {
+// --retrace=HZ, else the display's own rate brought near the VGA's.
+void SdlHost::Impl::followDisplay() {
+    paceDisplayHz = display.refreshHz();
+    pace = options.retraceHz ? pc::FramePace::atRate(*options.retraceHz, paceDisplayHz)
+                             : pc::FramePace::followingDisplay(paceDisplayHz);
+}
+
+void SdlHost::Impl::present() {
     // A window gone under the picture takes nothing more until the run ends.
-    if (!display.isOpen() || display.windowGone() || !machine) return false;
+    if (!display.isOpen() || display.windowGone() || !machine) return;
     takeEvents();
-    const bool waited = display.present(machine->vga);
-    nextRefresh = monotonicNow() + kSecond / display.refreshHz();
-    return waited;
+    display.present(machine->vga);
+    const Nanos now = monotonicNow();
+    nextRefresh = now + kSecond / display.refreshHz();
+    flipUnshown = false;
 }
 
 // Window events and serial bytes that came in since the last look.
@@ -123,24 +137,22 @@ void SdlHost::Impl::takeEvents() {
         serial.poll([&](int port, uint8_t byte) { machine->serial.receive(port, byte); });
 }
 
-// When the window next takes the shown page while the program flips none.
+// When the window next takes the shown page: a flipped page at the refresh
+// the pace gives it; while the program flips none, at the display's rate.
+// Never while nothing of the window can be seen, unless it is recorded.
 Nanos SdlHost::Impl::refreshAt() const {
+    if (!watched()) return std::numeric_limits<Nanos>::max();
+    if (flipUnshown) return pace.nextRefresh();
     return std::max(nextRefresh, lastFlip + kFlipPause);
 }
 
 void SdlHost::Impl::refreshOrTakeEvents(Nanos now) {
-    if (display.isOpen() && now >= refreshAt())
+    if (display.isOpen() && now >= refreshAt()) {
         present();
-    else if (now >= nextEvents)
+        pace.shown(now);
+    } else if (now >= nextEvents) {
         takeEvents();
-}
-
-// Between two retraces: --retrace=HZ, else the display's own rate. None
-// when the present itself waited for the display (vsync); a present that
-// did not (a covered window, nothing changed) leaves the pace to the clock.
-Nanos SdlHost::Impl::retracePeriod(bool presentWaited) const {
-    if (options.retraceHz) return *options.retraceHz > 0 ? kSecond / *options.retraceHz : 0;
-    return presentWaited ? 0 : kSecond / display.refreshHz();
+    }
 }
 
 // A poll of the keyboard, the mouse, a port or the clock.
@@ -194,22 +206,29 @@ bool SdlHost::openDisplay() {
 // Text mode shows nothing of the planes: the window stays, black, until the
 // run ends (or a graphics mode is set again).
 void SdlHost::closeDisplay() {
+    impl_->pace.restart();
     impl_->present();
 }
 
-// The new start address is taken at the next vertical retrace, and the
-// program waits for it. A flip before the last one's retrace first waits
-// for that: each retrace shows one page.
+// The new start address is taken at a refresh the pace chooses
+// (pc/frame_pace.h), and the program is held until then: the one sleep of a
+// frame, its frame delay's included. Events are taken at each flip, shown or
+// not, so that a window seen again is known by the next.
 void SdlHost::pageFlipped() {
     Impl& host = *impl_;
-    if (host.heldUntil > monotonicNow()) sleepUntil(host.heldUntil);
     host.display.pageFlipped();
-    // The retrace after the flip, however long the present takes.
-    const Nanos flipped = monotonicNow();
-    host.lastFlip = flipped;
-    const bool presentWaited = host.present();
-    const Nanos period = host.retracePeriod(presentWaited);
-    host.heldUntil = period > 0 ? host.start + ((flipped - host.start) / period + 1) * period : 0;
+    if (host.display.refreshHz() != host.paceDisplayHz) host.followDisplay();
+    host.pace.setHidden(!host.watched());
+    const pc::FramePace::Flip flip = host.pace.pageFlipped(monotonicNow());
+    sleepUntil(flip.holdUntil);
+    if (flip.show) {
+        host.present();
+    } else {
+        host.takeEvents();
+        // Shown at the next refresh free, unless a newer page comes first.
+        host.flipUnshown = !host.pace.hidden();
+    }
+    host.lastFlip = monotonicNow();
     host.busyPolls = 0;
 }
 
@@ -222,17 +241,20 @@ uint64_t SdlHost::millis() {
     return impl_->millisNow();
 }
 
+// The frame delay lengthens the frame the next flip holds; a wait while the
+// speaker sounds (a beep's length) or outside the frames is slept here.
 void SdlHost::delay(uint32_t ms) {
     Impl& host = *impl_;
-    const Nanos from = host.heldAt(monotonicNow());
-    host.heldUntil = 0;
-    host.waitUntil(from + Nanos(ms) * 1'000'000);
+    const Nanos now = monotonicNow();
+    if (!host.sounding && host.pace.takeDelay(ms, now)) return;
+    host.waitUntil(now + Nanos(ms) * 1'000'000);
     host.busyPolls = 0;
 }
 
 void SdlHost::speaker(uint32_t hz) {
     if (hz != 0) impl_->speaker.open();
     impl_->speaker.setFrequency(hz);
+    impl_->sounding = hz != 0;
 }
 
 bool SdlHost::quitRequested() const {

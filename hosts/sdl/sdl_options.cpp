@@ -51,8 +51,8 @@ constexpr cli::Option<SdlOptions> kOptions[] = {
      "  --window          start in a window instead of full screen (Alt+Enter switches)\n",
      cli::setFlag<SdlOptions, &SdlOptions::window>},
     {"retrace", ValueKind::Attached,
-     "  --retrace=HZ      a page flip waits for the next retrace at HZ (0: no wait); by\n"
-     "                    default at the display's refresh rate (70 when it gives none)\n",
+     "  --retrace=HZ      HZ frames a second at the default delay (0: no pacing); by\n"
+     "                    default the display's rate over the whole number nearest 70\n",
      readRetrace},
     {"com", ValueKind::Attached,
      "  --com=N:PATH      bytes arriving on the character device or FIFO PATH reach COM N\n",

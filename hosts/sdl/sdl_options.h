@@ -27,8 +27,8 @@ enum class PictureWindow {
 
 struct SdlOptions {
     bool window = false;  // --window: start in a window instead of full screen
-    // --retrace=HZ: a page flip waits for the next retrace at that rate; 0:
-    // no wait. Unset: the display's own rate (its vsync with a GPU renderer).
+    // --retrace=HZ: the frames' reference rate (pc/frame_pace.h); 0: not
+    // paced. Unset: the display's rate brought near the VGA's.
     std::optional<uint32_t> retraceHz;
     std::vector<SerialConnection> connections;  // --com=N:PATH, repeatable
     PictureWindow pictureWindow = PictureWindow::Own;

@@ -1122,29 +1122,21 @@ INSTANTIATE_TEST_SUITE_P(
                                {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=1"}}),
     [](const testing::TestParamInfo<Presenting>& param) { return param.param.name; });
 
-// The window's pace as seen from outside the program (XDamage) on a
-// display that reports a refresh rate of 60 Hz: by default every retrace
-// shows one frame, each presented once, evenly; --retrace=HZ paces to its
-// own rate instead. Counted over seconds, with no other test beside it;
-// a busy machine may still make the program miss a retrace now and then,
-// so two counts more are taken before the pace counts as wrong.
-struct Pace {
-    std::string name;
-    std::vector<std::string> arguments;
-    double hz;
-    std::vector<std::string> environment = {};
-};
-void PrintTo(const Pace& pace, std::ostream* out) {
-    *out << pace.name;
-}
-
-class SdlPaceTest : public SdlHostTest, public testing::WithParamInterface<Pace> {
+// The window's pace as seen from outside the program (XDamage), on Xvfb
+// screens whose mode refreshes at a given rate. Counted over seconds, with
+// no other test beside it; a busy machine may still make the program miss
+// a refresh now and then, so two counts more are taken before a pace
+// counts as wrong.
+class SdlPacedDisplay : public SdlHostTest {
   protected:
-    // A bare Xvfb reports no refresh rate: a mode at 60 Hz, held by a
+    virtual int displayHz() const { return 60; }
+
+    // A bare Xvfb reports no refresh rate: a mode at displayHz(), held by a
     // process of its own while the test runs.
     void serverStarted() override {
         std::filesystem::remove(dir_.path() / "rate.out");  // not the last server's "ready"
-        refreshRate_.emplace(std::vector<std::string>{YULEMERE_X_REFRESH_RATE, x_->display(), "60"},
+        refreshRate_.emplace(std::vector<std::string>{YULEMERE_X_REFRESH_RATE, x_->display(),
+                                                      std::to_string(displayHz())},
                              environmentFor(x_->display()), dir_.path() / "rate.out",
                              dir_.path() / "rate.err");
         auto deadline = Clock::now() + 20s;
@@ -1155,10 +1147,71 @@ class SdlPaceTest : public SdlHostTest, public testing::WithParamInterface<Pace>
             << readFile(dir_.path() / "rate.err");
     }
 
+    struct Changes {
+        double perSecond = 0;
+        double longestGap = 0;  // ms
+        size_t count = 0;
+        size_t longGaps = 0;  // over 1.6 times the mean
+    };
+    // How often the window changes over the next seconds.
+    std::optional<Changes> countChanges(const std::string& window,
+                                        std::chrono::milliseconds length) {
+        std::optional<std::vector<unsigned long>> times =
+            e2e::windowChangeTimes(x_->display(), window, length);
+        if (!times) return std::nullopt;
+        Changes changes;
+        changes.count = times->size();
+        if (times->size() < 2) return changes;
+        const double span = double(times->back() - times->front());
+        changes.perSecond = double(times->size() - 1) * 1000 / span;
+        const double mean = span / double(times->size() - 1);
+        for (size_t i = 1; i < times->size(); ++i) {
+            const double gap = double((*times)[i] - (*times)[i - 1]);
+            changes.longGaps += gap > 1.6 * mean;
+            changes.longestGap = std::max(changes.longestGap, gap);
+        }
+        std::printf("%.2f changes a second, the longest gap %.0f ms\n", changes.perSecond,
+                    changes.longestGap);
+        return changes;
+    }
+
+    // Up to three counts, until check (which says what is wrong, or "")
+    // passes: what the last one found wrong.
+    template <typename Check>
+    std::string countUntil(const std::string& window, std::chrono::milliseconds length,
+                           Check check) {
+        std::string failure = "no count";
+        for (int count = 0; count < 3 && !failure.empty(); ++count) {
+            std::optional<Changes> changes = countChanges(window, length);
+            if (!changes) return "no XDamage on the X server";
+            failure = check(*changes);
+        }
+        return failure;
+    }
+
     std::optional<Process> refreshRate_;
 };
 
-TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
+struct Pace {
+    std::string name;
+    int displayHz;
+    std::vector<std::string> arguments;
+    double hz;  // the window's changes a second
+    std::vector<std::string> environment = {};
+};
+void PrintTo(const Pace& pace, std::ostream* out) {
+    *out << pace.name;
+}
+
+class SdlPaceTest : public SdlPacedDisplay, public testing::WithParamInterface<Pace> {
+  protected:
+    int displayHz() const override { return GetParam().displayHz; }
+};
+
+// At the default delay a frame at every refresh, or at every second one on
+// a display twice as fast: near the VGA's 70 a second on every display, and
+// shown evenly.
+TEST_P(SdlPaceTest, TheWindowChangesEvenlyAtItsPace) {
     const Pace& pace = GetParam();
     std::vector<std::string> args = {"--window", "-T0"};
     args.insert(args.end(), pace.arguments.begin(), pace.arguments.end());
@@ -1167,47 +1220,150 @@ TEST_P(SdlPaceTest, TheWindowChangesOnceAtEachRetrace) {
     ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
     std::this_thread::sleep_for(2s);  // settled: the window up, the program running
 
-    const double period = 1000 / pace.hz;
-    std::string failure = "no count";
-    for (int count = 0; count < 3 && !failure.empty(); ++count) {
-        std::optional<std::vector<unsigned long>> times =
-            e2e::windowChangeTimes(x_->display(), window, 6s);
-        ASSERT_TRUE(times) << "no XDamage on the X server";
-        ASSERT_GT(times->size(), 100u) << "the window hardly changes";
-        const double rate =
-            double(times->size() - 1) * 1000 / double(times->back() - times->front());
-        int longGaps = 0, shortGaps = 0;
-        double longest = 0;
-        for (size_t i = 1; i < times->size(); ++i) {
-            const double gap = double((*times)[i] - (*times)[i - 1]);
-            longGaps += gap > 1.6 * period;
-            shortGaps += gap < 0.4 * period;
-            longest = std::max(longest, gap);
-        }
-        std::printf("%.2f changes a second, the longest gap %.0f ms\n", rate, longest);
-        // One in seven frames missed (70 Hz on 60) or shown twice is far
-        // outside these; a retrace missed under load now and then is not.
-        const size_t allowed = times->size() / 25;
+    const std::string failure = countUntil(window, 6s, [&](const Changes& changes) {
+        // A frame missed under load now and then is allowed; one in seven
+        // shown twice or missed is not.
         std::ostringstream why;
-        if (std::abs(rate - pace.hz) > 0.03 * pace.hz || size_t(longGaps) > allowed ||
-            size_t(shortGaps) > allowed)
-            why << rate << " changes a second, " << longGaps << " gaps over 1.6 periods and "
-                << shortGaps << " under 0.4 in " << times->size() << " changes";
-        failure = why.str();
-    }
+        if (changes.count < 100 || std::abs(changes.perSecond - pace.hz) > 0.03 * pace.hz ||
+            changes.longGaps > changes.count / 25)
+            why << changes.perSecond << " changes a second, " << changes.longGaps
+                << " gaps over 1.6 times the mean in " << changes.count << " changes";
+        return why.str();
+    });
     EXPECT_EQ(failure, "") << "expected " << pace.hz << " a second";
     pressKey(window, "Escape");
     EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
 }
 
 // Through a renderer's streaming texture too (SDL's software renderer
-// stands for a graphics processor here; it has no vsync of its own).
+// stands for a graphics processor here).
 INSTANTIATE_TEST_SUITE_P(
     Pace, SdlPaceTest,
-    testing::Values(
-        Pace{"TheDisplays", {}, 60}, Pace{"AskedFor", {"--retrace=70"}, 70},
-        Pace{"Renderer", {}, 60, {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=1"}}),
+    testing::Values(Pace{"At60Hz", 60, {}, 60}, Pace{"At75Hz", 75, {}, 75},
+                    Pace{"At120Hz", 120, {}, 60}, Pace{"At144Hz", 144, {}, 72},
+                    Pace{"AskedFor30", 60, {"--retrace=30"}, 30},
+                    Pace{"Renderer",
+                         60,
+                         {},
+                         60,
+                         {"SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=1"}}),
     [](const testing::TestParamInfo<Pace>& param) { return param.param.name; });
+
+// F6 from the default delay to the most: on a 60 Hz display every step of
+// two milliseconds makes fewer frames, each as many as the delay gives.
+TEST_F(SdlPacedDisplay, EveryDelayStepChangesThePace) {
+    start({"--window", "-T0", "-C0"});
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    std::this_thread::sleep_for(2s);
+    double before = 0;
+    for (int delay = 8; delay <= 20; delay += 2) {
+        SCOPED_TRACE(delay);
+        if (delay > 8) {
+            pressKey(window, "F6");
+            pressKey(window, "F6");
+            std::this_thread::sleep_for(500ms);
+        }
+        // 60 a second at 8 ms; each millisecond more a step as on the VGA.
+        const double expected = 60 * (6.29 + 8) / (6.29 + delay);
+        double found = 0;
+        const std::string failure = countUntil(window, 3s, [&](const Changes& changes) {
+            found = changes.perSecond;
+            std::ostringstream why;
+            if (std::abs(changes.perSecond - expected) > 0.04 * expected)
+                why << changes.perSecond << " changes a second";
+            return why.str();
+        });
+        EXPECT_EQ(failure, "") << "expected " << expected << " a second";
+        if (delay > 8) {
+            EXPECT_LT(found, 0.95 * before);
+        }
+        before = found;
+    }
+    pressKey(window, "Escape");
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+// Where nothing of the picture can be seen, the program sleeps: its main
+// thread wakes at most ten times a second (its frames at most five); seen
+// again, the full pace is back within a second.
+struct Hiding {
+    std::string name;
+    bool inOtherProgramsWindow;  // a screen saver's window, --window-id
+    bool byCovering;             // a window over it all; else unmapped
+};
+void PrintTo(const Hiding& hiding, std::ostream* out) {
+    *out << hiding.name;
+}
+
+class SdlHiddenPaceTest : public SdlPacedDisplay, public testing::WithParamInterface<Hiding> {
+  protected:
+    // The main thread's sleeps and preemptions so far.
+    long wakeUps() {
+        const std::string pid = std::to_string(program_->pid());
+        std::istringstream status(readFile("/proc/" + pid + "/task/" + pid + "/status"));
+        long total = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                total += std::stol(line.substr(line.find(':') + 1));
+        return total;
+    }
+};
+
+TEST_P(SdlHiddenPaceTest, UnseenItSleepsAndSeenAgainItKeepsThePace) {
+    const Hiding& hiding = GetParam();
+    std::string window;
+    if (hiding.inOtherProgramsWindow) {
+        window = otherProgramsWindow(800, 600);
+        ASSERT_FALSE(window.empty()) << "no window of another program";
+        start({"--window-id=" + window, "-T0"});
+    } else {
+        start({"--window", "-T0"});
+        window = findWindow();
+    }
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    std::this_thread::sleep_for(2s);
+    ASSERT_GT(countChanges(window, 1s).value_or(Changes{}).count, 30u) << "nothing shown";
+
+    std::optional<e2e::OtherProgramsWindow> cover;
+    if (hiding.byCovering)
+        ASSERT_FALSE(otherProgramsWindow(1280, 1024, cover).empty()) << "no window to cover it";
+    else
+        ASSERT_TRUE(x_->tool({"xdotool", "windowunmap", "--sync", window}));
+    std::this_thread::sleep_for(1s);
+    const long hiddenFrom = wakeUps();
+    std::this_thread::sleep_for(4s);
+    const double perSecond = double(wakeUps() - hiddenFrom) / 4;
+    std::printf("unseen: %.2f wake-ups a second\n", perSecond);
+    EXPECT_LE(perSecond, 10) << "wake-ups a second while unseen";
+    EXPECT_TRUE(program_->running()) << errors();
+
+    if (hiding.byCovering)
+        cover->destroy();
+    else
+        ASSERT_TRUE(x_->tool({"xdotool", "windowmap", "--sync", window}));
+    std::optional<Changes> first = countChanges(window, 1s);
+    ASSERT_TRUE(first) << "no XDamage on the X server";
+    EXPECT_GT(first->count, 20u) << "a second after being seen";
+    const std::string failure = countUntil(window, 3s, [](const Changes& changes) {
+        return changes.perSecond >= 57 ? "" : std::to_string(changes.perSecond) + " a second";
+    });
+    EXPECT_EQ(failure, "");
+    if (hiding.inOtherProgramsWindow) {
+        program_->signal(SIGTERM);
+    } else {
+        pressKey(window, "Escape");
+    }
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pace, SdlHiddenPaceTest,
+                         testing::Values(Hiding{"Unmapped", false, false},
+                                         Hiding{"Covered", false, true},
+                                         Hiding{"ScreenSaversWindowTakenAway", true, false}),
+                         [](const testing::TestParamInfo<Hiding>& param) {
+                             return param.param.name;
+                         });
 
 // No X server to be had: the graphics mode cannot be opened and the run
 // takes its fatal path, after one line that says why and what to do. Needs
