@@ -146,6 +146,7 @@ bool VideoClip::open(ClipFormat format, std::string& why) {
         av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
         av_opt_set_int(codec_->priv_data, "cpu-used", 8, 0);
         av_opt_set_int(codec_->priv_data, "row-mt", 1, 0);
+        av_opt_set_int(codec_->priv_data, "lag-in-frames", 0, 0);
         av_opt_set_int(codec_->priv_data, "crf", 32, 0);
         codec_->bit_rate = 0;
     } else {
