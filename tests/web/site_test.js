@@ -805,6 +805,30 @@ const cases = {
     await page.close();
   },
 
+  async 'the WebM and MP4 clips that --record makes play in Chromium'(browser) {
+    const program = new HeadlessProgram();
+    for (const [name, type] of [['clip.webm', 'video/webm'], ['clip.mp4', 'video/mp4']]) {
+      const clip = path.join(program.directory, name);
+      program.run(['-T0', ...kScene, '--frames=120', `--record=${clip}`]);
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const played = await page.evaluate(async (source) => {
+        const video = document.createElement('video');
+        video.muted = true;
+        video.src = source;
+        document.body.appendChild(video);
+        await video.play();
+        await new Promise((resolve) => setTimeout(resolve, 700));
+        return {time: video.currentTime, width: video.videoWidth, height: video.videoHeight,
+          error: video.error && video.error.message};
+      }, `data:${type};base64,${fs.readFileSync(clip).toString('base64')}`);
+      await context.close();
+      assert.equal(played.error, null, name);
+      assert.deepEqual([played.width, played.height], [1280, 960], name);
+      assert.ok(played.time > 0.2, `${name} stands at ${played.time} s`);
+    }
+  },
+
   async 'with -M a mouse move ends the run'(browser, origin) {
     const page = await SitePage.open(browser, origin, ['-T0', '-M', ...kScene]);
     await page.untilRunning();
