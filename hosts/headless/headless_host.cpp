@@ -122,6 +122,7 @@ void HeadlessHost::service() {
 }
 
 uint64_t HeadlessHost::millis() {
+    record(true);
     ++now_;
     runTimedEvents();
     return now_;
@@ -161,7 +162,8 @@ void HeadlessHost::takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFir
 }
 
 // Each frame is a picture of the clip, and the shown page drawn on between
-// flips (the title screen) is one whenever the program waits.
+// flips (the title screen) is one whenever the program waits or reads the
+// clock.
 void HeadlessHost::record(bool onlyChanged) {
     if (!recording_) return;
     const int before = recorded_.lines();

@@ -22,7 +22,7 @@ namespace hosts {
 class HeadlessHost : public pc::Host {
   public:
     // With a recording, every frame's picture goes to it (and the shown
-    // page whenever the program waits with it changed).
+    // page whenever the program waits or reads the clock with it changed).
     explicit HeadlessHost(HeadlessOptions options, Recording* recording = nullptr);
 
     // Frame 0 happens here: its keys, mouse and serial characters are in

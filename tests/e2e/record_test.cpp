@@ -19,10 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::readFile;
 
-// --frames=N ends the run after N + 1 page flips; with the page shown before
-// the first one, the clip holds N + 2 pictures.
-constexpr int kLastFrame = 279;
-constexpr int kPictures = kLastFrame + 1;
+// --frames=N ends the run after N + 1 page flips. Before the first, the
+// display shows the mode's blank page for half a second and then the scene
+// drawn on it: the clip holds N + 3 pictures.
+constexpr int kLastFrame = 278;
+constexpr int kPictures = kLastFrame + 2;
 const std::string kFramesOption = "--frames=" + std::to_string(kLastFrame - 1);
 
 // A run of the scene, title off, with the options added.
@@ -109,6 +110,39 @@ TEST(RecordGif, EachPictureIsTheProgramsOwnAndTheLastIsTheLastFrame) {
     }
 }
 
+// The title screen's taller mode gives the GIF its height: the scene's
+// pictures after it stand at the top, black below.
+TEST(RecordGif, TheTitleScreenIsInTheClipAtItsOwnHeight) {
+    ProgramDir dir;
+    dir.writeSettings(settingsWith({{"title", "y"}}));
+    const fs::path clip = dir.path() / "clip.gif", title = dir.path() / "title.png",
+                   last = dir.path() / "last.png";
+    std::vector<std::string> args = headlessArgs();
+    for (const std::string& more :
+         {std::string("--frames=20"), "--record=" + clip.string(),
+          "--snapshot=@2000:" + title.string(), "--snapshot=21:" + last.string()})
+        args.push_back(more);
+    RunResult run = dir.run(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::string error;
+    std::optional<DecodedGif> gif = decodeGif(clip, error);
+    ASSERT_TRUE(gif) << error;
+    EXPECT_EQ(gif->height, 480);
+    const RgbImage titleScreen = readSnapshot(title);
+    ASSERT_EQ(titleScreen.height, 480);
+    bool titleShown = false;
+    for (const GifFrame& frame : gif->frames)
+        titleShown = titleShown || frame.picture.rgb == titleScreen.rgb;
+    EXPECT_TRUE(titleShown) << "no picture of the title screen";
+    const RgbImage lastFrame = readSnapshot(last), &end = gif->frames.back().picture;
+    ASSERT_EQ(lastFrame.height, 350);
+    int differing = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            differing += end.pixel(x, y) != (y < 350 ? lastFrame.pixel(x, y) : 0u);
+    EXPECT_EQ(differing, 0);
+}
+
 // The same options give the same clip, byte for byte.
 TEST(RecordVideo, EveryPictureIsAFrameAtTheSizeAskedTheSameEachTime) {
     if (!findTool("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
@@ -137,8 +171,9 @@ TEST(RecordVideo, EveryPictureIsAFrameAtTheSizeAskedTheSameEachTime) {
             EXPECT_EQ(probe["width"], c.width);
             EXPECT_EQ(probe["height"], c.height);
             EXPECT_EQ(probe["nb_read_frames"], std::to_string(kPictures));
-            // From the first picture to the last frame: 2.7 s of the run.
-            EXPECT_NEAR(std::stod(probe["duration"].empty() ? "0" : probe["duration"]), 2.73, 0.05);
+            // From the first picture to the last frame, at the run's pace.
+            EXPECT_NEAR(std::stod(probe["duration"].empty() ? "0" : probe["duration"]),
+                        (500 + (kLastFrame - 1) * 8) / 1000.0, 0.05);
             std::optional<std::string> bytes = readFile(clip);
             ASSERT_TRUE(bytes);
             if (first)
