@@ -58,10 +58,12 @@ void saveSettings() {
 
 }  // namespace
 
-void runProgram(const settings::SettingsFilePath& settingsFile,
-                const std::vector<char*>& arguments) {
+void runProgram(const settings::SettingsFilePath& settingsFile, const std::vector<char*>& arguments,
+                const std::vector<settings::SettingValue>& settingValues) {
     device::setStartFailureHandler(failStart);
     openSettings(settingsFile);
+    for (const settings::SettingValue& value : settingValues)
+        settings::assign(*program.settings, value);
     program.runState = initialRunState();
     bool portDump = readSwitches(arguments, *program.settings, program.runState);
     // After the switches, so that -F takes effect in this run.

@@ -46,6 +46,10 @@ enum class ValueKind {
     NoValue,         // a flag: "--window"; a value is refused
     Attached,        // "--retrace=HZ"; a value, never empty
     AttachedOrNext,  // "--window-id=ID" or "--window-id ID", as XScreenSaver gives it
+    // "--set=KEY=VALUE", or "--set=KEY VALUE", as XScreenSaver gives a
+    // slider's value; the reader is given "KEY=VALUE" (or "KEY" when no
+    // value follows)
+    KeyAndValue,
 };
 
 // One row of a parser's table: the option, what it takes, its lines in the
@@ -69,16 +73,22 @@ std::optional<Refusal> setFlag(std::string_view, Options& options) {
 template <class Options>
 using OptionTable = std::span<const Option<Options>>;
 
-// Takes the option into options when the table has it.
+// Takes the option into options when the table has it. With nothingFollows
+// (the last argument) an option whose value may be the next argument is read
+// as it stands.
 template <class Options>
 OptionResult takeOption(OptionTable<Options> table, const OptionArgument& argument,
-                        Options& options, std::string& error) {
+                        Options& options, std::string& error, bool nothingFollows = false) {
     for (const Option<Options>& option : table) {
         if (option.name != argument.name) continue;
         std::optional<Refusal> refusal;
+        const bool keyAlone = option.value == ValueKind::KeyAndValue && argument.value &&
+                              !argument.value->empty() &&
+                              argument.value->find('=') == std::string_view::npos;
         if (option.value == ValueKind::NoValue) {
             if (argument.value) refusal = Refusal{"takes no value", std::string(*argument.value)};
-        } else if (!argument.value && option.value == ValueKind::AttachedOrNext) {
+        } else if (!nothingFollows &&
+                   ((!argument.value && option.value == ValueKind::AttachedOrNext) || keyAlone)) {
             return OptionResult::NeedsValue;
         } else if (!argument.value || argument.value->empty()) {
             refusal = Refusal{"needs a value", std::nullopt};

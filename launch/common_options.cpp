@@ -1,8 +1,12 @@
 #include "launch/common_options.h"
 
+#include <algorithm>
+#include <variant>
+
 #include "app/scene_startup.h"
 #include "cli/option_parsing.h"
 #include "settings/program_title.h"
+#include "settings/setting_values.h"
 #include "settings/title_screen.h"
 
 namespace launch {
@@ -72,6 +76,13 @@ Read readSettings(std::string_view text, HostOptions& options) {
     return std::nullopt;
 }
 
+Read readSet(std::string_view text, HostOptions& options) {
+    auto parsed = settings::parseSettingValue(text);
+    if (auto* refused = std::get_if<std::string>(&parsed)) return Refusal{*refused, std::nullopt};
+    options.settingValues.push_back(std::get<settings::SettingValue>(parsed));
+    return std::nullopt;
+}
+
 constexpr cli::Option<HostOptions> kOptions[] = {
     {"headless", ValueKind::NoValue,
      "  --headless        run without a window or sound, on a virtual clock\n",
@@ -86,6 +97,10 @@ constexpr cli::Option<HostOptions> kOptions[] = {
      readSeed},
     {"settings", ValueKind::Attached, "  --settings=FILE   keep the settings in FILE\n",
      readSettings},
+    {"set", ValueKind::KeyAndValue,
+     "  --set=KEY=VALUE   change a setting as the settings file's KEY=VALUE would, and\n"
+     "                    save it; repeatable (the settings are listed below)\n",
+     readSet},
     {"add-to-xscreensaver", ValueKind::NoValue,
      "  --add-to-xscreensaver add the program to XScreenSaver's display modes in\n"
      "                    ~/.xscreensaver, and end\n",
@@ -99,6 +114,19 @@ constexpr cli::Option<HostOptions> kOptions[] = {
 }  // namespace
 
 constexpr cli::OptionTable<HostOptions> kCommonOptions = kOptions;
+
+std::string settingsUsage() {
+    std::string lines = "Settings (--set=KEY=VALUE; N: any whole number):\n";
+    for (const settings::KeyDescription& d : settings::kKeyTable) {
+        if (d.kind == settings::KeyKind::Text) continue;
+        const bool anyNumber = d.kind != settings::KeyKind::YesNo && !d.bounds;
+        std::string line = "  " + std::string(d.name) + "=" +
+                           (anyNumber ? std::string("N") : settings::valuesTaken(d.key));
+        line.resize(std::max<size_t>(line.size() + 1, 26), ' ');
+        lines += line + std::string(d.label) + "\n";
+    }
+    return lines;
+}
 
 // The same name, version and ownership as the title screen shows.
 std::string versionText() {

@@ -1,6 +1,7 @@
 // The options that every host takes: --headless, --ports, --date, --seed,
-// --settings, --add-to-xscreensaver, --help and --version. The web build
-// takes them too, but for --headless, --settings and --add-to-xscreensaver.
+// --settings, --set, --add-to-xscreensaver, --help and --version. The web
+// build takes them too, but for --headless, --settings and
+// --add-to-xscreensaver.
 #pragma once
 
 #include <string>
@@ -11,6 +12,10 @@
 namespace launch {
 
 extern const cli::OptionTable<HostOptions> kCommonOptions;
+
+// The usage text's list of the settings --set takes: each key, the values
+// it takes and its label.
+std::string settingsUsage();
 
 // What --version prints, the same in the web build.
 std::string versionText();

@@ -72,14 +72,14 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
         // ("--window-id 0x400007"), as XScreenSaver's hacks take it: the
         // next argument, whatever it is, is taken as the value, so a switch
         // there is refused, not lost.
+        // So is a setting's value after "--set=KEY" ("--set=zoom 90"), as
+        // XScreenSaver gives a slider's.
         auto take = [&](auto table, auto& into) {
-            OptionResult result = cli::takeOption(table, *option, into, error);
+            OptionResult result = cli::takeOption(table, *option, into, error, i + 1 == argc);
             if (result != OptionResult::NeedsValue) return result;
-            if (i + 1 == argc) {
-                error = cli::optionError(option->name, {"needs a value", std::nullopt});
-                return OptionResult::Invalid;
-            }
-            option->value = argv[++i];
+            const std::string value =
+                option->value ? std::string(*option->value) + "=" + argv[++i] : argv[++i];
+            option->value = value;
             return cli::takeOption(table, *option, into, error);
         };
         OptionResult result = take(kCommonOptions, options);
@@ -125,6 +125,7 @@ std::string usageText() {
            "\nRecording options (in a window or with --headless):\n" +
            cli::usageLines(hosts::kRecordOptions) + "\nWindow options:\n" +
            cli::usageLines(hosts::kSdlOptions) + "\nHeadless options (with --headless):\n" +
-           cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage;
+           cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage + "\n" +
+           settingsUsage();
 }
 }  // namespace launch

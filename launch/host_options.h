@@ -13,6 +13,7 @@
 #include "hosts/recorder/record_options.h"
 #include "hosts/sdl/sdl_options.h"
 #include "pc/bios_clock.h"
+#include "settings/setting_values.h"
 
 namespace launch {
 
@@ -23,6 +24,7 @@ struct HostOptions {
     std::optional<uint32_t> seed;             // --seed: in place of the clock's seconds
     std::optional<std::string> settingsFile;  // --settings: the settings file named outright
     bool addToXScreenSaver = false;  // --add-to-xscreensaver: into ~/.xscreensaver, and end
+    std::vector<settings::SettingValue> settingValues;  // --set, in their order
     bool help = false;
     bool version = false;
     bool headless = false;

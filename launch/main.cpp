@@ -76,13 +76,10 @@ int main(int argc, char** argv) {
         programFile, options.settingsFile,
         screensaverRun ? launch::kScreensaverFileName : launch::kDesktopFileName, installed);
     if (!location.warning.empty()) std::fprintf(stderr, "%s\n", location.warning.c_str());
-    // Kept until the end: runProgram never returns.
-    std::vector<std::string> defaultSwitches;
-    std::vector<char*> arguments;
-    if (screensaverRun) defaultSwitches = launch::screensaverDefaultSwitches();
-    for (std::string& defaultSwitch : defaultSwitches) arguments.push_back(defaultSwitch.data());
-    arguments.insert(arguments.end(), options.programArguments.begin(),
-                     options.programArguments.end());
+    std::vector<settings::SettingValue> settingValues;
+    if (screensaverRun) settingValues = launch::screensaverDefaults();
+    settingValues.insert(settingValues.end(), options.settingValues.begin(),
+                         options.settingValues.end());
 
     // The clip's file is made before the run: a path that cannot be
     // written is refused before anything is shown. The headless run waits
@@ -117,5 +114,6 @@ int main(int argc, char** argv) {
     launch::setUpMachine(machine, options);
     app::program.seed = launch::runSeed(options.seed, screensaverRun);
     app::program.titleOffThisRun = screensaverRun;
-    app::runProgram(settings::SettingsFilePath{location.file, location.writable}, arguments);
+    app::runProgram(settings::SettingsFilePath{location.file, location.writable},
+                    options.programArguments, settingValues);
 }

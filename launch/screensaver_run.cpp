@@ -1,21 +1,14 @@
 #include "launch/screensaver_run.h"
 
-#include "settings/settings.h"
+#include "settings/setting_controls.h"
 
 namespace launch {
 
-namespace {
-
-std::string flagSwitch(const char* name, settings::Flag on) {
-    return std::string(name) + (on != 0 ? "" : "0");
-}
-
-}  // namespace
-
-std::vector<std::string> screensaverDefaultSwitches() {
-    const settings::Settings defaults;
-    return {"-F" + std::to_string(defaults.frame_rate), flagSwitch("-A", defaults.auto_orbit),
-            flagSwitch("-U", defaults.updown_enabled), flagSwitch("-C", defaults.auto_color)};
+std::vector<settings::SettingValue> screensaverDefaults() {
+    std::vector<settings::SettingValue> defaults;
+    for (const settings::Control& control : settings::kControls)
+        defaults.push_back({control.key, control.defaultValue});
+    return defaults;
 }
 
 }  // namespace launch

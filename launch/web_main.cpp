@@ -36,11 +36,11 @@ constexpr const char* kUsage =
     "The address gives the program's arguments, separated by &, as in\n"
     "index.html?-T0&-C0&--seed=1. The switches are those of the program (-Fn -T -M\n"
     "-P -U -A -C -TEST); the options are --ports=A,B,C,D, --date=YYYY-MM-DD,\n"
-    "--seed=N, --help and --version, as on Linux.\n";
+    "--seed=N, --set=KEY=VALUE, --help and --version, as on Linux.\n\n";
 
 // The common options the page takes, those its usage text names: the page
 // has one host, keeps its settings file itself and knows no screensaver.
-constexpr std::string_view kPageOptions[] = {"ports", "date", "seed", "help", "version"};
+constexpr std::string_view kPageOptions[] = {"ports", "date", "seed", "set", "help", "version"};
 
 bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -52,7 +52,7 @@ bool takeOptions(int argc, char** argv, launch::HostOptions& options, std::strin
         const bool onThePage = std::find(std::begin(kPageOptions), std::end(kPageOptions),
                                          option->name) != std::end(kPageOptions);
         cli::OptionResult taken =
-            onThePage ? cli::takeOption(launch::kCommonOptions, *option, options, error)
+            onThePage ? cli::takeOption(launch::kCommonOptions, *option, options, error, true)
                       : cli::OptionResult::NotOurs;
         if (taken == cli::OptionResult::Invalid) return false;
         if (taken == cli::OptionResult::NotOurs) {
@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help || options.version) {
-        std::fputs(options.help ? kUsage : launch::versionText().c_str(), stdout);
+        const std::string text =
+            options.help ? kUsage + launch::settingsUsage() : launch::versionText();
+        std::fputs(text.c_str(), stdout);
         return 0;
     }
 
@@ -114,5 +116,6 @@ int main(int argc, char** argv) {
             if (row->key[0] != '\0') host.offerCommand(group.name, row->key, row->description);
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
-    app::runProgram(settings::SettingsFilePath{kSettingsFile}, options.programArguments);
+    app::runProgram(settings::SettingsFilePath{kSettingsFile}, options.programArguments,
+                    options.settingValues);
 }

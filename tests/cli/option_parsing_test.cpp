@@ -51,6 +51,7 @@ constexpr cli::Option<Picked> kPickedOptions[] = {
     {"flag", cli::ValueKind::NoValue, "  --flag\n", readFlag},
     {"attached", cli::ValueKind::Attached, "  --attached=V\n", readValue},
     {"next", cli::ValueKind::AttachedOrNext, "  --next=V\n", readValue},
+    {"pair", cli::ValueKind::KeyAndValue, "  --pair=K=V\n", readValue},
 };
 
 struct TakeCase {
@@ -91,13 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
                     TakeCase{"--next=x", OptionResult::Taken, "", "x"},
                     TakeCase{"--next", OptionResult::NeedsValue, "", ""},
                     TakeCase{"--next=", OptionResult::Invalid, "--next: needs a value", ""},
+                    TakeCase{"--pair=k=v", OptionResult::Taken, "", "k=v"},
+                    TakeCase{"--pair=k=", OptionResult::Taken, "", "k="},
+                    TakeCase{"--pair=k", OptionResult::NeedsValue, "", ""},
+                    TakeCase{"--pair", OptionResult::Invalid, "--pair: needs a value", ""},
+                    TakeCase{"--pair=", OptionResult::Invalid, "--pair: needs a value", ""},
                     TakeCase{"--flags", OptionResult::NotOurs, "", ""},
                     TakeCase{"--", OptionResult::NotOurs, "", ""},
                     TakeCase{"flag", OptionResult::NotOurs, "", ""},
                     TakeCase{"-flag", OptionResult::NotOurs, "", ""}));
 
 TEST(OptionTable, UsageLinesInTableOrder) {
-    EXPECT_EQ(cli::usageLines<Picked>(kPickedOptions), "  --flag\n  --attached=V\n  --next=V\n");
+    EXPECT_EQ(cli::usageLines<Picked>(kPickedOptions),
+              "  --flag\n  --attached=V\n  --next=V\n  --pair=K=V\n");
 }
 
 }  // namespace

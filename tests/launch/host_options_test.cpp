@@ -198,7 +198,31 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{{"--record=a.mp4", "--record-size=0x480"},
                 "--record-size: not a size WxH from 2x2 to 4096x4096: '0x480'"},
         Refused{{"--record=a.mp4", "--record-size=4098x480"}, "--record-size: not a size"},
-        Refused{{"--record=a.mp4", "--record-size=1280"}, "--record-size: not a size"}));
+        Refused{{"--record=a.mp4", "--record-size=1280"}, "--record-size: not a size"},
+        Refused{{"--set=snow_speed=999"}, "--set: snow_speed: 999 is outside 50..320"},
+        Refused{{"--set=speed=9"}, "--set: no such setting: 'speed'"},
+        Refused{{"--set=zoom"}, "--set: zoom: needs a value, 20..200"},
+        // A switch where the value belongs is refused, not taken as the program's.
+        Refused{{"--set=zoom", "-T0"}, "--set: zoom: '-T0' is not a number in 20..200"},
+        Refused{{"--set"}, "--set: needs a value"}));
+
+// --set is taken in every host, as often as given, in its order.
+TEST(HostOptions, SetKeepsEachSettingInOrder) {
+    using settings::SettingsKey;
+    for (const std::vector<std::string>& host : {std::vector<std::string>{"--headless"}, {}}) {
+        std::vector<std::string> args = host;
+        // The value may follow as the next argument, as XScreenSaver gives a
+        // slider's.
+        args.insert(args.end(), {"--set=zoom=30", "-T0", "--set=blinking=n", "--set=zoom", "40"});
+        Parsed p = parse(args);
+        ASSERT_TRUE(p.ok) << p.error;
+        EXPECT_EQ(
+            p.options.settingValues,
+            (std::vector<settings::SettingValue>{
+                {SettingsKey::zoom, 30}, {SettingsKey::blinking, 0}, {SettingsKey::zoom, 40}}));
+        EXPECT_EQ(p.programArguments, (std::vector<std::string>{"-T0"}));
+    }
+}
 
 // The recording is the same option in either host; the extension picks the
 // format, whatever its case, and only a video takes a size.
@@ -239,7 +263,8 @@ TEST(HostOptions, UsageNamesEverySwitchAndOption) {
                              "--help",       "--version",  "--window",  "--retrace=",
                              "--com=",       "--keys=",    "--frames=", "--snapshot=",
                              "--mouse=",     "--no-mouse", "--serial=", "--root",
-                             "--window-id=", "--display=", "--record=", "--record-size="})
+                             "--window-id=", "--display=", "--record=", "--record-size=",
+                             "--set="})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

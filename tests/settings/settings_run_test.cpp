@@ -24,22 +24,27 @@ using testing::temporaryFiles;
 using testing::withLine;
 using testing::writeFile;
 
-// Runs the program at programPath in workDirectory and returns its exit
-// status, or -1 when it did not end in time. With a launcher (such as
-// setpriv and its options), the launcher runs it. The user's configuration
-// folder is config/ in the work directory, so that no run reaches the real
-// one.
-int runProgram(const std::string& programPath, const std::vector<std::string>& arguments,
-               const std::string& workDirectory, const std::vector<std::string>& launcher = {}) {
+// Runs the program at programPath in workDirectory: its exit status (-1
+// when it did not end in time) and output. With a launcher (such as setpriv
+// and its options), the launcher runs it. The user's configuration folder is
+// config/ in the work directory, so that no run reaches the real one.
+test_support::RunResult runWithOutput(const std::string& programPath,
+                                      const std::vector<std::string>& arguments,
+                                      const std::string& workDirectory,
+                                      const std::vector<std::string>& launcher = {}) {
     std::vector<std::string> argv = launcher;
     argv.push_back(programPath);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const TempDir output("yulemere-output-");
     return test_support::runProcess(
-               argv[0], argv,
-               test_support::environmentWith({"XDG_CONFIG_HOME=" + workDirectory + "/config"}),
-               workDirectory, output.path())
-        .exitStatus;
+        argv[0], argv,
+        test_support::environmentWith({"XDG_CONFIG_HOME=" + workDirectory + "/config"}),
+        workDirectory, output.path());
+}
+
+int runProgram(const std::string& programPath, const std::vector<std::string>& arguments,
+               const std::string& workDirectory, const std::vector<std::string>& launcher = {}) {
+    return runWithOutput(programPath, arguments, workDirectory, launcher).exitStatus;
 }
 
 class SettingsRunTest : public ::testing::Test {
@@ -90,6 +95,40 @@ TEST_F(SettingsRunTest, ASwitchGivenOnceStaysInTheFile) {
     EXPECT_EQ(iniBytes(), expected);
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(iniBytes(), expected);
+}
+
+// A setting given with --set is kept as a switch's change is; the switches,
+// read after it, win over it.
+TEST_F(SettingsRunTest, ASettingGivenOnceStaysInTheFile) {
+    ASSERT_EQ(run({"--set=snow_speed=300", "--set=mono_color=y", "--set=viewer_x=-7",
+                   "--set=frame_rate=30", "-F40"}),
+              0);
+    const std::string expected = dosText(
+        withLine(withLine(withLine(withLine(defaultFile, "snow_speed=120", "snow_speed=300"),
+                                   "mono_color=n", "mono_color=y"),
+                          "viewer_x=5400", "viewer_x=-7"),
+                 "frame_rate=20", "frame_rate=40"));
+    EXPECT_EQ(iniBytes(), expected);
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(iniBytes(), expected);
+}
+
+// A refused value stops the run before it starts: one line, exit status 2,
+// and no file made or changed, whichever of the values is wrong.
+TEST_F(SettingsRunTest, ARefusedSettingWritesNothing) {
+    for (const bool fileThere : {false, true}) {
+        if (fileThere) writeFile(iniPath(), dosText(defaultFile));
+        const test_support::RunResult result = runWithOutput(
+            dir.program(), {"--headless", "--frames=3", "--set=zoom=90", "--set=snow_speed=999"},
+            dir.path().string());
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.err,
+                  "yulemere: --set: snow_speed: 999 is outside 50..320\n"
+                  "Try 'yulemere --help' for the options.\n");
+        EXPECT_EQ(readFile(iniPath()),
+                  fileThere ? std::optional(dosText(defaultFile)) : std::nullopt);
+        EXPECT_FALSE(exists(dir.file("yulmr.LCK"))) << fileThere;
+    }
 }
 
 TEST_F(SettingsRunTest, TheViewersLastPositionIsWrittenBack) {
