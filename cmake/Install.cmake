@@ -3,6 +3,8 @@
 # entry, the icon, the AppStream metadata, the program as a hack where
 # XScreenSaver and MATE's screensaver look for hacks, XScreenSaver's
 # description of it, MATE's and Xfce's theme for it, the licence and the news.
+# The manual and XScreenSaver's description list the settings, written from
+# the settings table at build time.
 include(GNUInstallDirs)
 
 option(YULEMERE_GAMES_LAYOUT "Install the program into games/ instead of bin/, as Debian keeps games" OFF)
@@ -67,9 +69,27 @@ endif()
 set(YULEMERE_RELEASE_DATE ${release_year}-${release_month}-${release_day})
 
 set(YULEMERE_MANUAL ${CMAKE_BINARY_DIR}/yulemere.6)
+set(YULEMERE_XSCREENSAVER_CONFIG ${CMAKE_BINARY_DIR}/yulemere.xml)
 set(YULEMERE_SCREENSAVER_THEME ${CMAKE_BINARY_DIR}/screensavers/yulemere.desktop)
 set(YULEMERE_METAINFO ${CMAKE_BINARY_DIR}/${YULEMERE_APPSTREAM_ID}.metainfo.xml)
-configure_file(${CMAKE_SOURCE_DIR}/data/yulemere.6.in ${YULEMERE_MANUAL} @ONLY)
+
+# The manual's list of the settings and XScreenSaver's controls for them are
+# written from the settings table at build time, into the rest of each page.
+add_executable(describe_settings tools/describe_settings/describe_settings.cpp)
+yulemere_layer_links(tools/describe_settings describe_settings_links)
+target_link_libraries(describe_settings PRIVATE ${describe_settings_links})
+configure_file(${CMAKE_SOURCE_DIR}/data/yulemere.6.in ${CMAKE_BINARY_DIR}/yulemere.6.configured
+               @ONLY)
+add_custom_command(
+  OUTPUT ${YULEMERE_MANUAL}
+  COMMAND describe_settings manual ${CMAKE_BINARY_DIR}/yulemere.6.configured ${YULEMERE_MANUAL}
+  DEPENDS describe_settings ${CMAKE_BINARY_DIR}/yulemere.6.configured)
+add_custom_command(
+  OUTPUT ${YULEMERE_XSCREENSAVER_CONFIG}
+  COMMAND describe_settings xscreensaver ${CMAKE_SOURCE_DIR}/data/yulemere.xml.in
+          ${YULEMERE_XSCREENSAVER_CONFIG}
+  DEPENDS describe_settings ${CMAKE_SOURCE_DIR}/data/yulemere.xml.in)
+add_custom_target(settings_pages ALL DEPENDS ${YULEMERE_MANUAL} ${YULEMERE_XSCREENSAVER_CONFIG})
 set(YULEMERE_METAINFO_HOMEPAGE "")
 if(YULEMERE_HOMEPAGE_URL)
   configure_file(${CMAKE_SOURCE_DIR}/data/yulemere.metainfo-homepage.xml.in
@@ -85,7 +105,7 @@ install(FILES ${YULEMERE_MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/yulemere.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/yulemere.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${YULEMERE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES data/yulemere.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES ${YULEMERE_XSCREENSAVER_CONFIG} DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES ${YULEMERE_HACK_LINK} DESTINATION ${YULEMERE_HACK_DIR})
 install(FILES ${YULEMERE_SCREENSAVER_THEME}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)

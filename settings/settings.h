@@ -167,7 +167,7 @@ inline constexpr std::array<KeyDescription, kSettingsKeyCount> kKeyTable{{
     {.key = SettingsKey::frame_rate,
      .name = "frame_rate",
      .comment = "Frame rate",
-     .label = "More snow while faster than (frames a second)",
+     .label = "Least frame rate for thicker snow",
      .kind = KeyKind::Int,
      .intField = &Settings::frame_rate,
      .bounds = Bounds{5, 60}},

@@ -777,10 +777,10 @@ TEST_F(SdlHostTest, AsAHackTheRunEndsInOrderWhenTheWindowGoesAway) {
 }
 
 // What XScreenSaver's dialog shows is what runs: it passes a setting only
-// when it differs from the dialog's default, so a screensaver run takes the
-// frame rate, orbiting, rising and sinking and light changes from its
-// command line, the defaults where it names none, whatever its own file
-// holds; and it leaves the desktop's settings file as it was.
+// when it differs from the dialog's default, so a screensaver run takes
+// every setting of the dialog's pane from its command line (--set, in both
+// its forms, or a switch), the defaults where it names none, whatever its
+// own file holds; and it leaves the desktop's settings file as it was.
 TEST_F(SdlHostTest, AsAHackTheDialogsSettingsComeFromTheCommandLineAlone) {
     const std::string desktop = "; the desktop's own file, left as it is\r\nframe_rate=33\r\n";
     dir_.writeSettings(desktop);
@@ -795,6 +795,20 @@ TEST_F(SdlHostTest, AsAHackTheDialogsSettingsComeFromTheCommandLineAlone) {
          {{"frame_rate", "45"}, {"auto_orbit", "n"}, {"updown_enabled", "y"}, {"auto_color", "n"}}},
         {{},
          {{"frame_rate", "20"}, {"auto_orbit", "y"}, {"updown_enabled", "y"}, {"auto_color", "y"}}},
+        // Without automatic light changes, which switch the bulbs' colours
+        // and blinking by themselves.
+        {{"--set=snow_speed", "300", "--set=mono_color=y", "--set=blinking=n", "--set=zoom=90",
+          "-C0"},
+         {{"snow_speed", "300"}, {"mono_color", "y"}, {"blinking", "n"}, {"zoom", "90"}}},
+        {{"-C0"},
+         {{"snow_speed", "120"},
+          {"mono_color", "n"},
+          {"blinking", "y"},
+          {"zoom", "75"},
+          {"max_flakes", "2000"},
+          {"branches", "20"},
+          {"pitch", "2000"},
+          {"frame_delay", "8"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.switches));
@@ -843,8 +857,7 @@ std::vector<pid_t> processesOf(const std::filesystem::path& program) {
 // The arguments XScreenSaver gives the hack, from its description
 // (<command arg="..."/>), as the daemon's program list takes them.
 std::string hackArguments() {
-    std::string description =
-        readFile(std::filesystem::path(YULEMERE_SOURCE_DIR) / "data" / "yulemere.xml");
+    std::string description = readFile(std::filesystem::path(YULEMERE_BUILD_DIR) / "yulemere.xml");
     std::string arguments;
     const std::string tag = "<command arg=\"";
     for (size_t at = description.find(tag); at != std::string::npos;
