@@ -419,7 +419,8 @@ const cases = {
       shown: !line.classList.contains('faded'),
     }));
     assert.equal(await page.page.evaluate(() => window.yulemereHintAtStart), true);
-    assert.equal((await hint()).text, 'F1 or H: help · Alt+Enter: full screen Full screen');
+    assert.equal((await hint()).text,
+        'F1 or H: help · Alt+Enter: full screen Record a clip Full screen');
     await page.page.waitForFunction(() =>
       document.getElementById('hint').classList.contains('faded'), {timeout: kTimeoutMs});
     await page.page.mouse.move(600, 300);
