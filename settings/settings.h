@@ -65,8 +65,6 @@ enum class SettingsKey : int16_t {
     running,
 };
 
-inline constexpr int kSettingsKeyCount = 22;
-
 // Permitted range of a field, applied when the settings are loaded.
 struct Bounds {
     int32_t min;
@@ -108,7 +106,7 @@ struct KeyDescription {
 };
 
 // Every key of the settings file, in SettingsKey order (which is file order).
-inline constexpr std::array<KeyDescription, kSettingsKeyCount> kKeyTable{{
+inline constexpr auto kKeyTable = std::to_array<KeyDescription>({
     {.key = SettingsKey::errors, .name = "errors", .comment = "Most recent error encountered"},
     {.key = SettingsKey::viewer_x,
      .name = "viewer_x",
@@ -245,7 +243,10 @@ inline constexpr std::array<KeyDescription, kSettingsKeyCount> kKeyTable{{
                "; setting the INI variables listed above.\n",
      .section = "win_settings"},
     {.key = SettingsKey::running, .name = "running", .defaultText = "n"},
-}};
+});
+
+// How many keys the file has: the table's rows.
+inline constexpr int kSettingsKeyCount = int(kKeyTable.size());
 
 namespace detail {
 
@@ -255,7 +256,8 @@ constexpr bool fitsIn16Bits(const std::optional<Bounds>& bounds) {
 
 // Each entry at its key's index, with the field its kind needs and no other,
 // and bounds that the kind's clamp and writer can hold.
-constexpr bool wellFormed(const std::array<KeyDescription, kSettingsKeyCount>& keys) {
+template <size_t count>
+constexpr bool wellFormed(const std::array<KeyDescription, count>& keys) {
     for (size_t i = 0; i < keys.size(); ++i) {
         const KeyDescription& d = keys[i];
         if (size_t(d.key) != i || d.name.empty()) return false;
