@@ -8,6 +8,7 @@
 
 #include "expected_default_file.h"
 #include "korvex/viewer.h"
+#include "settings/setting_values.h"
 #include "test_support.h"
 
 namespace settings {
@@ -50,33 +51,56 @@ TEST_F(SettingsFileTest, LoadingWithoutAFileCreatesItAndKeepsTheDefaults) {
     EXPECT_EQ(live, Settings{});
 }
 
-// A file that sets every loaded key to a value other than its default.
-const std::vector<std::pair<std::string, std::string>> fullKeys{
-    {"viewer_x", "100"},  {"viewer_y", "200"},    {"viewer_z", "300"},     {"zoom", "90"},
-    {"pitch", "1500"},    {"max_flakes", "1000"}, {"snow_speed", "200"},   {"branches", "30"},
-    {"frame_rate", "30"}, {"frame_delay", "4"},   {"updown_enabled", "n"}, {"mono_color", "y"},
-    {"blinking", "n"},    {"auto_orbit", "n"},    {"auto_color", "n"},     {"title", "n"},
-};
+// The keys load reads, in table order.
+std::vector<const KeyDescription*> loadedKeys() {
+    std::vector<const KeyDescription*> keys;
+    for (const KeyDescription& d : kKeyTable)
+        if (d.kind != KeyKind::Text) keys.push_back(&d);
+    return keys;
+}
+
+// A value other than its default for every loaded key, within its bounds:
+// a flag the other way, a number a third of the way up its range, a
+// position 100 times its place in the table.
+int32_t otherValue(const KeyDescription& d) {
+    if (d.kind == KeyKind::YesNo) return 1 - defaultValue(d.key);
+    if (!d.bounds) return 100 * int32_t(d.key);
+    return d.bounds->min + (d.bounds->max - d.bounds->min) / 3;
+}
+
+std::string valueText(const KeyDescription& d, int32_t value) {
+    if (d.kind == KeyKind::YesNo) return value != 0 ? "y" : "n";
+    return std::to_string(value);
+}
+
+// A file that sets every loaded key to its other value.
+const std::vector<std::pair<std::string, std::string>> fullKeys = [] {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const KeyDescription* d : loadedKeys())
+        keys.emplace_back(d->name, valueText(*d, otherValue(*d)));
+    return keys;
+}();
+
+// The key line of the full file.
+std::string fullLine(SettingsKey key) {
+    const KeyDescription& d = describe(key);
+    return std::string(d.name) + "=" + valueText(d, otherValue(d));
+}
 
 Settings fullSettings() {
     Settings s;
-    s.viewer_x = 100;
-    s.viewer_y = 200;
-    s.viewer_z = 300;
-    s.zoom = 90;
-    s.pitch = 1500;
-    s.max_flakes = 1000;
-    s.snow_speed = 200;
-    s.branches = 30;
-    s.frame_rate = 30;
-    s.frame_delay = 4;
-    s.updown_enabled = 0;
-    s.mono_color = 1;
-    s.blinking = 0;
-    s.auto_orbit = 0;
-    s.auto_color = 0;
-    s.title = 0;
+    for (const KeyDescription* d : loadedKeys()) assign(s, {d->key, otherValue(*d)});
     return s;
+}
+
+TEST(SettingsFileFull, EveryKeyOfTheFullFileHasAnotherValueThanItsDefault) {
+    for (const KeyDescription* d : loadedKeys()) {
+        const int32_t value = otherValue(*d);
+        EXPECT_NE(value, defaultValue(d->key)) << d->name;
+        if (d->bounds) {
+            EXPECT_TRUE(value >= d->bounds->min && value <= d->bounds->max) << d->name;
+        }
+    }
 }
 
 // The full file with some lines given other text ("" drops a line), each line
@@ -104,22 +128,17 @@ Settings fullWith(const std::function<void(Settings&)>& change) {
 
 // What a missing key does: it and every key asked for after it keep their
 // defaults, since the search for it read to the end of the file.
-Settings defaultsFrom(int firstMissingField) {
+Settings defaultsFrom(SettingsKey firstMissing) {
     Settings s = fullSettings();
-    const Settings d;
-    int32_t* longs[] = {&s.viewer_x, &s.viewer_y, &s.viewer_z};
-    const int32_t longDefaults[] = {d.viewer_x, d.viewer_y, d.viewer_z};
-    for (int i = firstMissingField; i < 3; ++i) *longs[i] = longDefaults[i];
-    if (firstMissingField <= 3) s.zoom = d.zoom;
-    if (firstMissingField <= 4) s.pitch = d.pitch;
-    int16_t* rest[] = {&s.max_flakes,  &s.snow_speed,     &s.branches,   &s.frame_rate,
-                       &s.frame_delay, &s.updown_enabled, &s.mono_color, &s.blinking,
-                       &s.auto_orbit,  &s.auto_color,     &s.title};
-    const int16_t restDefaults[] = {d.max_flakes,  d.snow_speed,     d.branches,   d.frame_rate,
-                                    d.frame_delay, d.updown_enabled, d.mono_color, d.blinking,
-                                    d.auto_orbit,  d.auto_color,     d.title};
-    for (int i = std::max(firstMissingField, 5); i < 16; ++i) *rest[i - 5] = restDefaults[i - 5];
+    for (const KeyDescription* d : loadedKeys())
+        if (d->key >= firstMissing) assign(s, {d->key, defaultValue(d->key)});
     return s;
+}
+
+// The last key load asks for, and the full file with that key's line only
+// as the text given, at the end and without a line end.
+const KeyDescription& lastLoaded() {
+    return *loadedKeys().back();
 }
 
 struct LoadCase {
@@ -150,23 +169,27 @@ TEST_F(SettingsFileTest, LoadFollowsTheReadingRules) {
                   }),
          fullSettings()},
         {"a leading space hides a key", fullFile({{"snow_speed", " snow_speed=200"}}),
-         defaultsFrom(6)},
-        {"a missing key", fullFile({{"branches", ""}}), defaultsFrom(7)},
-        {"a missing first key", fullFile({{"viewer_x", ""}}), defaultsFrom(0)},
+         defaultsFrom(SettingsKey::snow_speed)},
+        {"a missing key", fullFile({{"branches", ""}}), defaultsFrom(SettingsKey::branches)},
+        {"a missing first key", fullFile({{"viewer_x", ""}}), defaultsFrom(SettingsKey::viewer_x)},
         {"a lone zoom line", "zoom=90\r\n", Settings{}},
         {"a key above the first one asked for", "title=n\r\n" + fullFile({{"title", ""}}),
          fullWith([](Settings& s) { s.title = 1; })},
-        {"keys out of order", fullFile({{"zoom", "pitch=1500"}, {"pitch", "zoom=90"}}),
-         defaultsFrom(4)},
+        {"keys out of order",
+         fullFile({{"zoom", fullLine(SettingsKey::pitch)}, {"pitch", fullLine(SettingsKey::zoom)}}),
+         defaultsFrom(SettingsKey::pitch)},
         {"an empty value", fullFile({{"zoom", "zoom="}, {"mono_color", "mono_color="}}),
          fullWith([](Settings& s) {
              s.zoom = 20;
              s.mono_color = 0;
          })},
         {"an empty last value without a line end",
-         fullFile() + "title=", fullWith([](Settings&) {})},
-        {"title empty at the end",
-         fullFile({{"title", ""}}) + "title=  ", fullWith([](Settings& s) { s.title = 1; })},
+         fullFile() + std::string(lastLoaded().name) + "=", fullWith([](Settings&) {})},
+        {"the last key empty at the end",
+         fullFile({{std::string(lastLoaded().name), ""}}) + std::string(lastLoaded().name) + "=  ",
+         fullWith([](Settings& s) {
+             assign(s, {lastLoaded().key, defaultValue(lastLoaded().key)});
+         })},
         {"flag letters",
          fullFile({{"updown_enabled", "updown_enabled=Yes"},
                    {"mono_color", "mono_color=N"},
@@ -216,7 +239,8 @@ TEST_F(SettingsFileTest, LoadFollowsTheReadingRules) {
              s.viewer_x = -99999999;
              s.viewer_y = 2147483647;
          })},
-        {"sections carry no meaning", "[any]\r\n" + fullFile({{"zoom", "[x]\r\nzoom=90"}}),
+        {"sections carry no meaning",
+         "[any]\r\n" + fullFile({{"zoom", "[x]\r\n" + fullLine(SettingsKey::zoom)}}),
          fullSettings()},
         {"an empty file", "", Settings{}},
     };
@@ -255,8 +279,9 @@ TEST_F(SettingsFileTest, SaveWritesOnlyTheChangedValues) {
     live.pitch = 0;
     file.save();
     EXPECT_EQ(settingsBytes(),
-              withLine(withLine(withLine(mine, "zoom=90", "zoom=150"), "title=n", "title=y"),
-                       "pitch=1500", "pitch=0"));
+              withLine(withLine(withLine(mine, fullLine(SettingsKey::zoom), "zoom=150"),
+                                fullLine(SettingsKey::title), "title=y"),
+                       fullLine(SettingsKey::pitch), "pitch=0"));
     EXPECT_TRUE(temporaryFiles(dir.path()).empty());
 }
 

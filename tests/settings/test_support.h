@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/setting_values.h"
 #include "settings/settings.h"
 #include "support/files.h"
 #include "support/headless_runs.h"
@@ -23,12 +24,15 @@
 
 namespace settings {
 
+// Each loaded key's name and value, in table order.
 inline void PrintTo(const Settings& s, std::ostream* out) {
-    *out << "{viewer " << s.viewer_x << ' ' << s.viewer_y << ' ' << s.viewer_z << ", zoom "
-         << s.zoom << ", pitch " << s.pitch << ", max_flakes " << s.max_flakes << ", snow_speed "
-         << s.snow_speed << ", branches " << s.branches << ", frame_rate " << s.frame_rate
-         << ", frame_delay " << s.frame_delay << ", flags " << s.updown_enabled << s.mono_color
-         << s.blinking << s.auto_orbit << s.auto_color << s.title << "}";
+    const char* separator = "{";
+    for (const KeyDescription& d : kKeyTable) {
+        if (d.kind == KeyKind::Text) continue;
+        *out << separator << d.name << ' ' << fieldValue(s, d.key);
+        separator = ", ";
+    }
+    *out << "}";
 }
 
 }  // namespace settings

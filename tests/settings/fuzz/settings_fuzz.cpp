@@ -4,9 +4,11 @@
 // while, or past the wait), the lock file unusable, and temporary files of
 // ended and of running runs beside the file.
 //
-// Input: one byte choosing the key, one byte giving the length of the new
-// value, one byte choosing the failure, one byte choosing the scene, the
-// value, then the file's bytes. Checks that loading neither crashes nor
+// Input: the key's name and a line end, one byte giving the length of the
+// new value, one byte choosing the failure, one byte choosing the scene, the
+// value, then the file's bytes. A seed names its key, so that a key added to
+// the table leaves every seed on its own key; a name that is no key (as the
+// fuzzer's changes make) picks one by the sum of its bytes. Checks that loading neither crashes nor
 // touches the file (an empty one becomes the default file) and leaves every
 // bounded field in range, and that an update changes nothing but the one
 // value: the file read in text mode is the same before and after except for
@@ -41,6 +43,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/wrapping.h"
@@ -442,19 +445,33 @@ bool shortKeyParts(const std::string& text) {
     return true;
 }
 
+// The key of that name, or for another name the key its bytes' sum picks.
+SettingsKey keyNamed(std::string_view name) {
+    unsigned sum = 0;
+    for (const settings::KeyDescription& d : settings::kKeyTable)
+        if (d.name == name) return d.key;
+    for (char c : name) sum += uint8_t(c);
+    return SettingsKey(sum % settings::kSettingsKeyCount);
+}
+
 }  // namespace
 
 void releaseLockHolder() {
     lockHolder().release();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    constexpr size_t kHeader = 4;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* wholeInput, size_t wholeSize) {
+    const std::string_view input(reinterpret_cast<const char*>(wholeInput), wholeSize);
+    const size_t nameEnd = input.find('\n');
+    if (nameEnd == std::string_view::npos || nameEnd > 32) return 0;
+    const SettingsKey key = keyNamed(input.substr(0, nameEnd));
+    const uint8_t* data = wholeInput + nameEnd + 1;
+    const size_t size = wholeSize - nameEnd - 1;
+    constexpr size_t kHeader = 3;
     if (size < kHeader) return 0;
-    const auto key = SettingsKey(data[0] % settings::kSettingsKeyCount);
-    const size_t textLength = std::min<size_t>(data[1] % 80, size - kHeader);
-    const uint8_t failure = data[2];
-    const uint8_t sceneByte = data[3];
+    const size_t textLength = std::min<size_t>(data[0] % 80, size - kHeader);
+    const uint8_t failure = data[1];
+    const uint8_t sceneByte = data[2];
     const std::string text(reinterpret_cast<const char*>(data) + kHeader, textLength);
     const std::string original(reinterpret_cast<const char*>(data) + kHeader + textLength,
                                size - kHeader - textLength);
