@@ -1,7 +1,5 @@
-// The options that every host takes: --headless, --ports, --date, --seed,
-// --settings, --set, --add-to-xscreensaver, --help and --version. The web
-// build takes them too, but for --headless, --settings and
-// --add-to-xscreensaver.
+// The options that every host takes, one row each in common_options.cpp's
+// table. The web build takes those its kPageOptions names.
 #pragma once
 
 #include <string>
