@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "app/entry.h"
 #include "app/exit_program.h"
@@ -23,6 +24,8 @@
 #include "pc/machine.h"
 #include "settings/help_screen.h"
 #include "settings/ini_file.h"
+#include "settings/setting_controls.h"
+#include "settings/setting_values.h"
 
 namespace {
 
@@ -80,6 +83,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE void yulemere_page_hidden() {
     if (pageHost != nullptr) pageHost->storeNow();
 }
 
+// The value the page's form shows for its index-th setting: the run's, or
+// the default before the run has its settings.
+extern "C" EMSCRIPTEN_KEEPALIVE int yulemere_setting_value(int index) {
+    if (index < 0 || size_t(index) >= settings::kControls.size()) return 0;
+    const settings::Control& control = settings::kControls[size_t(index)];
+    if (app::program.settings == nullptr) return control.defaultValue;
+    return settings::fieldValue(*app::program.settings, control.key);
+}
+
+// The page's form changed its index-th setting: the value goes through the
+// bounds --set keeps (a refusal is printed, 1 returned), then the run's end
+// is kept as when the page goes away, with the new value among its changes,
+// and stored; the page then starts the run again. 0 when it is kept.
+extern "C" EMSCRIPTEN_KEEPALIVE int yulemere_change_setting(int index, int value) {
+    if (index < 0 || size_t(index) >= settings::kControls.size() ||
+        app::program.settings == nullptr)
+        return 1;
+    const settings::Control& control = settings::kControls[size_t(index)];
+    const std::string text =
+        std::string(control.name) + "=" +
+        (control.kind == settings::ControlKind::Checkbox ? (value != 0 ? "y" : "n")
+                                                         : std::to_string(value));
+    auto parsed = settings::parseSettingValue(text);
+    if (const std::string* refused = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "yulemere: %s\n", refused->c_str());
+        return 1;
+    }
+    settings::assign(*app::program.settings, std::get<settings::SettingValue>(parsed));
+    app::keepWhatTheEndKeeps();
+    if (pageHost != nullptr) pageHost->storeNow();
+    return 0;
+}
+
 // The page is shown again from the browser's back-forward cache: the run
 // goes on where it stood.
 extern "C" EMSCRIPTEN_KEEPALIVE void yulemere_page_shown_again() {
@@ -114,6 +150,14 @@ int main(int argc, char** argv) {
     for (const settings::HelpGroup& group : settings::keyboardHelpGroups())
         for (const settings::HelpRow* row = group.rows; row->key != nullptr; ++row)
             if (row->key[0] != '\0') host.offerCommand(group.name, row->key, row->description);
+    // The page's settings form: the settings dialogs' list.
+    for (size_t i = 0; i < settings::kControls.size(); ++i) {
+        const settings::Control& control = settings::kControls[i];
+        host.offerSetting(int(i), std::string(control.name).c_str(),
+                          std::string(control.label).c_str(),
+                          control.kind == settings::ControlKind::Checkbox, control.range.min,
+                          control.range.max, control.defaultValue);
+    }
     launch::setUpMachine(machine, options);
     app::program.seed = options.seed;
     app::runProgram(settings::SettingsFilePath{kSettingsFile}, options.programArguments,

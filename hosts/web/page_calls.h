@@ -1,6 +1,6 @@
 // What the web host asks of the page, in page_library.js: the canvas, the
-// sound, the browser's storage, the lock keys, the commands' controls and
-// the full screen switch.
+// sound, the browser's storage, the lock keys, the commands' controls, the
+// settings' form and the full screen switch.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,10 @@ int yulemere_lock_keys();
 // A command the page may offer as a control: its group's name, its key
 // label as the help screen writes it ("  U", " F3", "ESC") and what it does.
 void yulemere_page_command(const char* group, const char* key, const char* description);
+// A setting the page's form offers, the index-th: its key, the words beside
+// its control, a checkbox (1) or a slider from min to max, and its default.
+void yulemere_page_setting(int index, const char* key, const char* label, int checkbox, int min,
+                           int max, int initial);
 // Into or out of full screen (only inside a key or click handler).
 void yulemere_toggle_fullscreen();
 }

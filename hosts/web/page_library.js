@@ -304,6 +304,14 @@ mergeInto(LibraryManager.library, {
       Module['offerCommand'](UTF8ToString(group), UTF8ToString(key), UTF8ToString(description));
   },
 
+  // The page builds its settings form (index.html's offerSetting) from these.
+  yulemere_page_setting: function(index, key, label, checkbox, min, max, initial) {
+    if (Module['offerSetting']) {
+      Module['offerSetting'](index, UTF8ToString(key), UTF8ToString(label), checkbox !== 0, min,
+          max, initial);
+    }
+  },
+
   yulemere_toggle_fullscreen: function() {
     if (document.fullscreenElement) {
       document.exitFullscreen();

@@ -279,6 +279,11 @@ void WebHost::offerCommand(const char* group, const char* key, const char* descr
     yulemere_page_command(group, key, description);
 }
 
+void WebHost::offerSetting(int index, const char* key, const char* label, bool checkbox, int min,
+                           int max, int initial) {
+    yulemere_page_setting(index, key, label, checkbox ? 1 : 0, min, max, initial);
+}
+
 void WebHost::storeNow() {
     impl_->storage.storeIfChanged();
 }

@@ -43,6 +43,11 @@ class WebHost : public pc::Host {
     // keyboard does: the group it belongs to, its key label as the help
     // screen writes it, what it does.
     void offerCommand(const char* group, const char* key, const char* description);
+    // Offers a setting to the page's settings form, the index-th: its key,
+    // its label, a checkbox or a slider from min to max, its default. The
+    // page changes it through the launch code's yulemere_change_setting.
+    void offerSetting(int index, const char* key, const char* label, bool checkbox, int min,
+                      int max, int initial);
 
     // At the end of the run: the settings file's last rewrite into the
     // browser's storage, the speaker silent. Always true.

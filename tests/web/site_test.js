@@ -294,6 +294,38 @@ class SitePage {
   }
 }
 
+// --- the settings' form ------------------------------------------------------
+
+// The settings XScreenSaver's pane offers, as the build wrote them from the
+// program's settings table beside the program: the form must offer the same.
+function paneSettings() {
+  const description = fs.readFileSync(path.join(path.dirname(binary), 'yulemere.xml'), 'utf8');
+  const settings = [];
+  for (const [, kind, attributes] of description.matchAll(/<(number|boolean)\s([^>]*)\/>/g)) {
+    const attribute = (name) => (attributes.match(new RegExp(`\\b${name}="([^"]*)"`)) || [])[1];
+    if (attribute('id') === 'fps') continue;
+    settings.push(kind === 'number' ?
+      {name: attribute('id'), label: attribute('_label'), type: 'range', min: attribute('low'),
+        max: attribute('high'), value: attribute('default')} :
+      {name: attribute('id'), label: attribute('_label'), type: 'checkbox',
+        checked: attribute('arg-unset') !== undefined});
+  }
+  return settings;
+}
+
+// The form's controls as the page shows them.
+function formControls(page) {
+  return page.page.$$eval('#settings input', (inputs) => inputs.map((input) => {
+    const label = document.querySelector(`label[for="${input.id}"]`).textContent;
+    return input.type === 'range' ?
+      {name: input.name, label, type: input.type, min: input.min, max: input.max,
+        value: input.value} :
+      {name: input.name, label, type: input.type, checked: input.checked};
+  }));
+}
+
+const formOpen = (page) => page.page.$eval('#settings', (form) => form.open);
+
 // --- the cases -------------------------------------------------------------
 
 // The console's lines of a run of the page with that query, to its end.
@@ -420,7 +452,7 @@ const cases = {
     }));
     assert.equal(await page.page.evaluate(() => window.yulemereHintAtStart), true);
     assert.equal((await hint()).text,
-        'F1 or H: help · Alt+Enter: full screen Record a clip Full screen');
+        'F1 or H: help · F2: settings · Alt+Enter: full screen Settings Record a clip Full screen');
     await page.page.waitForFunction(() =>
       document.getElementById('hint').classList.contains('faded'), {timeout: kTimeoutMs});
     await page.page.mouse.move(600, 300);
@@ -469,6 +501,19 @@ const cases = {
                               "yulemere: --seed: not a number from 0 to 4294967295: 'x'";
       assert.ok(printed.includes(expected), `${option}: ${printed.join(' | ')}`);
     }
+  },
+
+  async 'the page takes --set: a value is kept, a refused one ends it with its line'(
+      browser, origin) {
+    const printed = await consoleOfRun(browser, origin, '--set=snow_speed=999');
+    assert.ok(printed.includes('yulemere: --set: snow_speed: 999 is outside 50..320'),
+        printed.join(' | '));
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene, '--set=zoom=90']);
+    await page.untilRunning();
+    await page.press('Escape');
+    await page.endedLine();
+    assert.match(await page.storedSettings(), /\r\nzoom=90\r\n/);
+    await page.close();
   },
 
   async 'the title, then the tree of the headless snapshot'(browser, origin) {
@@ -572,6 +617,88 @@ const cases = {
     await page.page.waitForFunction(() => window.yulemereLocks.every((lock) => lock.released),
         {timeout: kTimeoutMs});
     assert.deepEqual(await locks(), [true]);
+    await page.close();
+  },
+
+  async 'the settings form: F2 and a button, a control for each setting of the pane'(
+      browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene]);
+    await page.untilRunning();
+    const expected = paneSettings();
+    assert.equal(expected.length, 12, 'the pane\'s settings');
+    // The run's values: the pane's defaults, but for what its switches set.
+    for (const control of expected) {
+      if (['auto_orbit', 'updown_enabled', 'auto_color'].includes(control.name)) {
+        control.checked = false;
+      }
+    }
+    await page.page.keyboard.press('F2');
+    assert.equal(await formOpen(page), true, 'F2 opens the form');
+    assert.deepEqual(await formControls(page), expected);
+    assert.equal(await page.page.evaluate(() => document.activeElement.name), expected[0].name);
+    // Keys in the form stay there: Q would end the run, ESC closes the form only.
+    await page.page.keyboard.press('q');
+    await page.page.keyboard.press('Escape');
+    assert.equal(await formOpen(page), false, 'ESC closes the form');
+    await sleep(500);
+    assert.equal(await page.page.$eval('#ended', (line) => line.style.display), '',
+        'a key in the form reached the program');
+    await page.page.click('#hint .settings-switch');
+    assert.equal(await formOpen(page), true, 'the button opens the form');
+    await page.close();
+  },
+
+  async 'a change in the form is kept at once and the run starts again with it'(browser, origin) {
+    const args = ['-T0', ...kScene];
+    const plain = firstRunSnapshot(args, null, 5);
+    const tall = firstRunSnapshot([...args, '--set=branches=50'], null, 5);
+    assert.ok(treeAgreement({height: 350, rgba: rgbToRgba(tall)}, plain) < 0.5,
+        'fifty rings of branches change the tree');
+    const page = await SitePage.open(browser, origin, [...args, '--set=branches=20']);
+    await page.untilTree(plain);
+    await page.page.keyboard.press('F2');
+    await page.page.focus('#setting-branches');
+    // The slider at its end, from the keyboard: the page starts again.
+    await Promise.all([page.page.waitForNavigation(), page.page.keyboard.press('End')]);
+    assert.match(await page.untilStored(/\r\nbranches=50\r\n/), /\r\nbranches=50\r\n/);
+    // The address's own --set=branches is left out, or it would win.
+    assert.ok(!page.page.url().includes('branches'), page.page.url());
+    await page.untilTree(tall, 'the tree of fifty rings');
+    // The form is open again on the same control, with the value it keeps.
+    await page.page.waitForFunction(() => document.getElementById('settings').open,
+        {timeout: kTimeoutMs});
+    assert.deepEqual(await page.page.evaluate(() =>
+      [document.activeElement.name, document.activeElement.value]), ['branches', '50']);
+    // A checkbox the same way.
+    await Promise.all([page.page.waitForNavigation(), page.page.click('#setting-mono_color')]);
+    const stored = await page.untilStored(/\r\nmono_color=y\r\n/);
+    assert.match(stored, /\r\nmono_color=y\r\n/);
+    assert.match(stored, /\r\nbranches=50\r\n/);
+    await page.close();
+  },
+
+  async 'on a phone the settings form fits the screen and takes taps'(browser, origin) {
+    const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+    const page = await SitePage.open(browser, origin, ['-T0', ...kScene], {device: {
+      viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14) AppleWebKit/537.36 ' +
+          '(KHTML, like Gecko) Chrome/140.0 Mobile Safari/537.36'}});
+    await page.untilRunning();
+    await page.page.tap('#screen');
+    await page.page.tap('::-p-aria([name="Settings"][role="button"])');
+    assert.equal(await formOpen(page), true, 'the Settings button opens the form');
+    const box = await page.page.$eval('#settings', (form) => {
+      const {left, right, top, bottom} = form.getBoundingClientRect();
+      return {left, right, top, bottom};
+    });
+    assert.ok(box.left >= 0 && box.right <= phone.width && box.top >= 0 &&
+        box.bottom <= phone.height, `the form lies off the screen: ${JSON.stringify(box)}`);
+    // Every control a finger can hit.
+    const small = await page.page.$$eval('#settings .setting', (rows) => rows
+        .filter((row) => row.getBoundingClientRect().height < 32)
+        .map((row) => row.textContent));
+    assert.deepEqual(small, []);
+    await Promise.all([page.page.waitForNavigation(), page.page.tap('#setting-blinking')]);
+    assert.match(await page.untilStored(/\r\nblinking=n\r\n/), /\r\nblinking=n\r\n/);
     await page.close();
   },
 
