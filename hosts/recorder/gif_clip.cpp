@@ -126,10 +126,8 @@ bool GifClip::add(const ClipPicture& picture, std::string& why) {
 
 bool GifClip::finish(uint64_t endMs, std::string& why) {
     if (!gif_) {
-        // A run that showed no picture: its black screen.
-        ClipPicture black{std::vector<uint32_t>(size_t(ClipPicture::kWidth) * 350, kBlack), 350,
-                          endMs};
-        if (!start(black, why)) return false;
+        why = "the run showed no picture";
+        return false;
     }
     uint64_t lastStart = centisecondsBetween(firstMs_, pending_.ms);
     if (tooSoon_) {
