@@ -59,8 +59,9 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-// The umask can only be read by setting it; the program has no other thread
-// that makes files meanwhile.
+// The umask can only be read by setting it; no other thread of the program
+// makes files meanwhile (a recording's encoder only writes the one made for
+// it before the run).
 mode_t currentUmask() {
     const mode_t mask = ::umask(077);
     ::umask(mask);
