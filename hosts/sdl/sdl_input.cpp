@@ -35,7 +35,7 @@ void SdlInput::handle(const SDL_Event& event) {
             handleKey(event.key);
             break;
         case SDL_MOUSEMOTION:
-            handleMouseMotion(event.motion.x, event.motion.y);
+            handleMouseMotion(event.motion.windowID, event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -53,10 +53,10 @@ void SdlInput::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-            display_.resized();
+            display_.resized(event.windowID);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            display_.exposed();
+            display_.exposed(event.windowID);
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             display_.displayChanged();
@@ -64,11 +64,11 @@ void SdlInput::handleWindowEvent(const SDL_WindowEvent& event) {
         // Nothing is sent to a window that nobody sees.
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
-            display_.setVisible(false);
+            display_.setVisible(event.windowID, false);
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-            display_.setVisible(true);
+            display_.setVisible(event.windowID, true);
             break;
         // Modifiers let go in another window: take them as they are now.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -102,10 +102,11 @@ void SdlInput::typeKey(std::optional<pc::Key> atPlace, char32_t label, uint8_t f
     if (std::optional<uint16_t> word = pc::keyWord({*key, flags})) machine_.keyboard.press(*word);
 }
 
-// The pointer in the driver's coordinates: the picture spans the mode's
-// 640 pixels and its lines (200 in text mode), the letterbox clamps to the edges.
-void SdlInput::handleMouseMotion(int x, int y) {
-    PictureRect picture = display_.pictureInWindow();
+// The pointer in the driver's coordinates: the picture in the window it is
+// over spans the mode's 640 pixels and its lines (200 in text mode), the
+// letterbox clamps to the edges.
+void SdlInput::handleMouseMotion(uint32_t window, int x, int y) {
+    PictureRect picture = display_.pictureInWindow(window);
     if (picture.width <= 0 || picture.height <= 0) return;
     const int lines = machine_.vga.height() > 0 ? machine_.vga.height() : 200;
     auto scale = [](int at, int start, int size, int range) {

@@ -30,7 +30,7 @@ class SdlInput {
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& key);
     void typeKey(std::optional<pc::Key> atPlace, char32_t label, uint8_t flags);
-    void handleMouseMotion(int x, int y);
+    void handleMouseMotion(uint32_t window, int x, int y);
     void handleMouseButton(const SDL_MouseButtonEvent& event);
 
     pc::Machine& machine_;

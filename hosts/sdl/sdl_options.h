@@ -32,9 +32,9 @@ struct SdlOptions {
     std::optional<uint32_t> retraceHz;
     std::vector<SerialConnection> connections;  // --com=N:PATH, repeatable
     PictureWindow pictureWindow = PictureWindow::Own;
-    uint32_t givenWindow = 0;  // --window-id=ID, with PictureWindow::Given
-    int display = 0;           // --display=N: the monitor, 0 the first
-    bool fps = false;          // --fps: the frame rate shown over the picture
+    uint32_t givenWindow = 0;    // --window-id=ID, with PictureWindow::Given
+    std::optional<int> display;  // --display=N: that monitor alone, 0 the first
+    bool fps = false;            // --fps: the frame rate shown over the picture
 
     bool inForeignWindow() const { return pictureWindow != PictureWindow::Own; }
 };
