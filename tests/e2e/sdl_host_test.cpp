@@ -869,65 +869,94 @@ std::string hackArguments() {
     return arguments;
 }
 
-// As XScreenSaver's hack, under the real daemon, which refuses to run hacks
-// as root and runs here as an ordinary user (uid 65534 when the test is
-// root). Activated, the screen shows the tree; deactivated, the program is
-// gone within two seconds with its settings file marked as not running.
-TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated) {
+// XScreenSaver's daemon on a test's X server, with the program as its one
+// display mode. The daemon refuses to run hacks as root and runs here as an
+// ordinary user (uid 65534 when the test is root), who owns a home with its
+// ~/.xscreensaver and a folder with the program, so that the settings file
+// is kept beside it.
+struct ScreenSaverDaemon {
+    uid_t user = 0;
+    std::filesystem::path saver, folder, program;
+    std::optional<Process> process;
+
+    std::string log() const { return readFile(saver / "daemon.err"); }
+    std::map<std::string, std::string> settingsKeys() const {
+        return test_support::ProgramDir::keysOf(readFile(folder / "yulmr-screensaver.INI"));
+    }
+};
+
+// Started in dir, answering xscreensaver-command; the test is skipped when
+// the daemon or its tools are not installed.
+void startScreenSaverDaemon(const XServer& x, const std::filesystem::path& dir,
+                            const std::filesystem::path& programFile, ScreenSaverDaemon& daemon) {
     for (const char* tool : {"xscreensaver", "xscreensaver-command", "setpriv"})
         if (!findTool(tool)) GTEST_SKIP() << tool << " is not installed";
-    // The saver's user owns a home with its ~/.xscreensaver, and a folder
-    // with the program, so that the settings file is kept beside it.
     const bool root = geteuid() == 0;
-    const uid_t user = root ? 65534 : geteuid();
+    daemon.user = root ? 65534 : geteuid();
     const gid_t group = root ? 65534 : getegid();
-    const std::filesystem::path saver = dir_.path() / "saver";
-    const std::filesystem::path home = saver / "home", folder = saver / "program";
+    daemon.saver = dir / "saver";
+    const std::filesystem::path home = daemon.saver / "home";
+    daemon.folder = daemon.saver / "program";
     std::filesystem::create_directories(home);
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path program = folder / "yulemere";
-    std::filesystem::copy_file(dir_.program(), program);
+    std::filesystem::create_directories(daemon.folder);
+    daemon.program = daemon.folder / "yulemere";
+    std::filesystem::copy_file(programFile, daemon.program);
     {
         std::ofstream prefs(home / ".xscreensaver");
         prefs << "mode:\tone\nselected:\t0\nlock:\tFalse\nfade:\tFalse\nunfade:\tFalse\n"
                  "splash:\tFalse\ndpmsEnabled:\tFalse\ngrabDesktopImages:\tFalse\n"
                  "timeout:\t1:00:00\nprograms:\t\\\n  \"Yulemere\"  "
-              << program.string() << hackArguments() << " \\n\n";
+              << daemon.program.string() << hackArguments() << " \\n\n";
     }
     for (const std::filesystem::path& path :
-         {dir_.path(), saver, home, folder, program, home / ".xscreensaver"}) {
-        ASSERT_EQ(chown(path.c_str(), user, group), 0) << path << ": " << std::strerror(errno);
+         {dir, daemon.saver, home, daemon.folder, daemon.program, home / ".xscreensaver"}) {
+        ASSERT_EQ(chown(path.c_str(), daemon.user, group), 0)
+            << path << ": " << std::strerror(errno);
         std::filesystem::permissions(
             path, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
             std::filesystem::perm_options::add);
     }
 
-    std::vector<std::string> daemon;
+    std::vector<std::string> command;
     if (root) {
-        daemon.push_back(*findTool("setpriv"));
-        daemon.insert(daemon.end(), test_support::kAsUnprivilegedUser.begin(),
-                      test_support::kAsUnprivilegedUser.end());
+        command.push_back(*findTool("setpriv"));
+        command.insert(command.end(), test_support::kAsUnprivilegedUser.begin(),
+                       test_support::kAsUnprivilegedUser.end());
     }
-    daemon.insert(daemon.end(), {*findTool("xscreensaver"), "-no-splash", "-verbose"});
-    std::vector<std::string> env = environmentFor(x_->display());
+    command.insert(command.end(), {*findTool("xscreensaver"), "-no-splash", "-verbose"});
+    std::vector<std::string> env = environmentFor(x.display());
     std::erase_if(env, [](const std::string& entry) { return entry.starts_with("HOME="); });
     env.push_back(std::string("HOME=").append(home.string()));
-    auto command = [&](const std::string& what) {
-        return x_->tool({*findTool("xscreensaver-command"), what}).has_value();
+    auto answers = [&] {
+        return x.tool({*findTool("xscreensaver-command"), "-version"}).has_value();
     };
     // A daemon that quits before it answers (it may, on a loaded machine,
     // while the X server settles) is started again, twice at most.
-    std::optional<Process> daemonProcess;
-    for (int attempt = 0; attempt < 3 && !command("-version"); ++attempt) {
-        daemonProcess.reset();
-        daemonProcess.emplace(daemon, env, saver / "daemon.out", saver / "daemon.err");
+    for (int attempt = 0; attempt < 3 && !answers(); ++attempt) {
+        daemon.process.reset();
+        daemon.process.emplace(command, env, daemon.saver / "daemon.out",
+                               daemon.saver / "daemon.err");
         const auto deadline = Clock::now() + 20s;
-        while (!command("-version") && Clock::now() < deadline && daemonProcess->running())
+        while (!answers() && Clock::now() < deadline && daemon.process->running())
             std::this_thread::sleep_for(100ms);
     }
-    ASSERT_TRUE(command("-version"))
-        << "the daemon did not start: " << readFile(saver / "daemon.err")
-        << readFile(saver / "daemon.out");
+    ASSERT_TRUE(answers()) << "the daemon did not start: " << daemon.log()
+                           << readFile(daemon.saver / "daemon.out");
+}
+
+// As XScreenSaver's hack, under the real daemon. Activated, the screen
+// shows the tree; deactivated, the program is gone within two seconds with
+// its settings file marked as not running.
+TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated) {
+    ScreenSaverDaemon daemon;
+    startScreenSaverDaemon(*x_, dir_.path(), dir_.program(), daemon);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const uid_t user = daemon.user;
+    const std::filesystem::path saver = daemon.saver, folder = daemon.folder,
+                                program = daemon.program;
+    auto command = [&](const std::string& what) {
+        return x_->tool({*findTool("xscreensaver-command"), what}).has_value();
+    };
 
     ASSERT_TRUE(command("-activate"));
     std::optional<Screenshot> shot;
@@ -968,8 +997,8 @@ TEST_F(SdlHostTest, UnderTheXScreenSaverDaemonItBlanksTheScreenUntilDeactivated)
     EXPECT_EQ(readFile(saver / "daemon.err").find("X Error"), std::string::npos)
         << readFile(saver / "daemon.err");
 
-    daemonProcess->signal(SIGTERM);
-    daemonProcess->wait(10s);
+    daemon.process->signal(SIGTERM);
+    daemon.process->wait(10s);
 }
 
 // Window pixel (x, y) shows page pixel ((2x + 1) * width / (2 * window
@@ -1377,6 +1406,200 @@ INSTANTIATE_TEST_SUITE_P(Pace, SdlHiddenPaceTest,
                          [](const testing::TestParamInfo<Hiding>& param) {
                              return param.param.name;
                          });
+
+// What each monitor shows of a screenshot of both.
+std::optional<std::pair<Screenshot, Screenshot>> monitorHalves(const Screenshot& shot) {
+    if (shot.width != 2560 || shot.height != 1024) return std::nullopt;
+    auto half = [&](int left) {
+        Screenshot part{1280, 1024, {}};
+        for (int y = 0; y < 1024; ++y) {
+            auto line = shot.pixels.begin() + ptrdiff_t(y) * 2560 + left;
+            part.pixels.insert(part.pixels.end(), line, line + 1280);
+        }
+        return part;
+    };
+    return std::pair{half(0), half(1280)};
+}
+
+// A desktop of two monitors side by side on one X screen, as Xinerama
+// joins them (an Xephyr shown in an Xvfb): SDL lists the first alone.
+class SdlTwoMonitorsTest : public SdlHostTest {
+  protected:
+    void SetUp() override {
+        if (!findTool("Xephyr")) GTEST_SKIP() << "Xephyr is not installed";
+        SdlHostTest::SetUp();
+    }
+    void startServer() override { x_.emplace(XServer::Heads{{"1280x1024", "1280x1024"}}); }
+
+    // The program's windows: "WIDTHxHEIGHT+X+Y" of each, and its id.
+    std::map<std::string, std::string> programWindows() {
+        std::map<std::string, std::string> windows;
+        std::optional<std::string> text = x_->tool({"xwininfo", "-root", "-children"});
+        std::istringstream lines(text.value_or(""));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\"Yulemere\":") == std::string::npos) continue;
+            std::istringstream words(line.substr(line.rfind(')') + 1));
+            std::string geometry;
+            words >> geometry;
+            windows[geometry] = line.substr(5, line.find(' ', 5) - 5);
+        }
+        return windows;
+    }
+    // Until the windows stand at those places (10 s at most): where they stand.
+    std::vector<std::string> windowsAt(const std::vector<std::string>& wanted) {
+        std::vector<std::string> now;
+        auto deadline = Clock::now() + 10s;
+        do {
+            now.clear();
+            for (const auto& [geometry, id] : programWindows()) now.push_back(geometry);
+            if (now == wanted) break;
+            std::this_thread::sleep_for(100ms);
+        } while (Clock::now() < deadline && program_->running());
+        return now;
+    }
+
+    // The screen's two halves, one per monitor, with the program stopped:
+    // what it sent is drawn meanwhile. It goes on afterwards.
+    std::optional<std::pair<Screenshot, Screenshot>> monitorsLook() {
+        program_->signal(SIGSTOP);
+        std::this_thread::sleep_for(300ms);
+        std::optional<Screenshot> shot = screenshot("root");
+        program_->signal(SIGCONT);
+        return shot ? monitorHalves(*shot) : std::nullopt;
+    }
+};
+
+const std::vector<std::string> kBothMonitors = {"1280x1024+0+0", "1280x1024+1280+0"};
+
+// Full screen the picture stands on each monitor as on one: the same
+// pixels, letterboxed alike. Alt+Enter leaves full screen on both and comes
+// back to both; a key typed on the second monitor ends the run.
+TEST_F(SdlTwoMonitorsTest, FullScreenShowsThePictureOnEveryMonitor) {
+    start({"-T0", "--seed=3"});
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "no window; stderr: " << errors();
+    ASSERT_EQ(windowsAt(kBothMonitors), kBothMonitors);
+    auto deadline = Clock::now() + 20s;
+    std::optional<Screenshot> shot;
+    while (Clock::now() < deadline && program_->running() &&
+           !((shot = screenshot(window)) && shows(*shot, kTrunk)))
+        std::this_thread::sleep_for(100ms);
+
+    // A look may come between the two windows' presents of one frame: a
+    // second look, a moment later, then settles it.
+    std::optional<std::pair<Screenshot, Screenshot>> look;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        look = monitorsLook();
+        if (look && look->first.pixels == look->second.pixels) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(look) << "no screenshot";
+    const auto& [left, right] = *look;
+    EXPECT_TRUE(shows(left, kTrunk)) << "no tree on the first monitor";
+    EXPECT_TRUE(shows(right, kTrunk)) << "no tree on the second monitor";
+    EXPECT_TRUE(left.pixels == right.pixels) << "the monitors show two pictures";
+    // 4:3 in 5:4: black bands of 32 lines above and below, on each.
+    for (const Screenshot* monitor : {&left, &right})
+        for (int y : {0, 31, 992, 1023})
+            EXPECT_TRUE(std::all_of(monitor->pixels.begin() + ptrdiff_t(y) * 1280,
+                                    monitor->pixels.begin() + ptrdiff_t(y + 1) * 1280,
+                                    [](uint32_t pixel) { return pixel == 0; }))
+                << "line " << y;
+
+    pressKey(window, "alt+Return");
+    EXPECT_EQ(windowsAt({"852x639+214+192"}), std::vector<std::string>{"852x639+214+192"});
+    pressKey(window, "alt+Return");
+    EXPECT_EQ(windowsAt(kBothMonitors), kBothMonitors);
+    EXPECT_TRUE(program_->running()) << "Alt+Enter must not reach the program";
+
+    pressKey(programWindows()["1280x1024+1280+0"], "Escape");
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+    EXPECT_EQ(errors(), "");
+}
+
+// As a screen blanker (-M): the mouse moving on the second monitor ends the
+// run as on the first.
+TEST_F(SdlTwoMonitorsTest, MouseMotionOnTheSecondMonitorReachesTheActivityWatch) {
+    start({"-T0", "-M"});
+    ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
+    ASSERT_EQ(windowsAt(kBothMonitors), kBothMonitors);
+    const std::string second = programWindows()["1280x1024+1280+0"];
+    std::this_thread::sleep_for(2s);
+    EXPECT_TRUE(program_->running()) << "the run ended before the mouse moved";
+    auto deadline = Clock::now() + 20s;
+    for (int step = 0; program_->running() && Clock::now() < deadline; ++step) {
+        x_->tool({"xdotool", "mousemove", "--window", second, step % 2 ? "200" : "600", "300"});
+        std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+}
+
+// --display=N keeps that monitor alone, each of those Xinerama names, full
+// screen and in a window; one that is not there gives the first.
+TEST_F(SdlTwoMonitorsTest, TheDisplayOptionKeepsOneMonitor) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* window;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--display=0"}, "1280x1024+0+0", ""},
+        {{"--display=1"}, "1280x1024+1280+0", ""},
+        {{"--display=1", "--window"}, "852x639+1494+192", ""},
+        {{"--display=2"}, "1280x1024+0+0", "yulemere: no display 2, the first one instead\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::vector<std::string> args = {"-T0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        start(args);
+        ASSERT_FALSE(findWindow().empty()) << "no window; stderr: " << errors();
+        EXPECT_EQ(windowsAt({c.window}), std::vector<std::string>{c.window});
+        // Long enough for another window to come up, were one to.
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(programWindows().size(), 1u);
+        program_->signal(SIGTERM);
+        EXPECT_EQ(program_->wait(10s), 0) << "stderr: " << errors();
+        EXPECT_EQ(errors(), c.error);
+    }
+}
+
+// XScreenSaver runs the program once for each monitor, each in a window
+// of the daemon's, all at once: each monitor shows a tree of its own, and
+// deactivated, both runs end in order.
+TEST_F(SdlTwoMonitorsTest, UnderTheXScreenSaverDaemonEachMonitorShowsATreeOfItsOwn) {
+    ScreenSaverDaemon daemon;
+    startScreenSaverDaemon(*x_, dir_.path(), dir_.program(), daemon);
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto command = [&](const std::string& what) {
+        return x_->tool({*findTool("xscreensaver-command"), what}).has_value();
+    };
+    ASSERT_TRUE(command("-activate"));
+    std::optional<std::pair<Screenshot, Screenshot>> monitors;
+    auto treeOnBoth = [&] {
+        std::optional<Screenshot> shot = screenshot("root");
+        return shot && (monitors = monitorHalves(*shot)) && shows(monitors->first, kTrunk) &&
+               shows(monitors->second, kTrunk);
+    };
+    auto deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline && !treeOnBoth()) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(monitors && shows(monitors->first, kTrunk) && shows(monitors->second, kTrunk))
+        << "no tree on each monitor; daemon: " << daemon.log();
+    EXPECT_EQ(processesOf(daemon.program).size(), 2u) << "one run for each monitor";
+    // The viewer rests through the first frames: only the seed tells the
+    // trees apart.
+    EXPECT_GT(branchesApart(monitors->first, monitors->second), 0.5) << "the runs drew one tree";
+
+    ASSERT_TRUE(command("-deactivate"));
+    deadline = Clock::now() + 15s;
+    while (!processesOf(daemon.program).empty() && Clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(processesOf(daemon.program).empty());
+    EXPECT_EQ(daemon.settingsKeys()["running"], "n");
+    EXPECT_EQ(daemon.log().find("X Error"), std::string::npos) << daemon.log();
+    daemon.process->signal(SIGTERM);
+    daemon.process->wait(10s);
+}
 
 // No X server to be had: the graphics mode cannot be opened and the run
 // takes its fatal path, after one line that says why and what to do. Needs

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -203,6 +204,14 @@ XServer::XServer(const std::vector<std::string>& screens, bool overTcp)
     startOnAFreeNumber();
 }
 
+XServer::XServer(Heads heads)
+    : overTcp_(false),
+      heads_(std::move(heads.sizes)),
+      dir_(std::filesystem::temp_directory_path() / ("yulemere-xvfb-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_);
+    startOnAFreeNumber();
+}
+
 XServer::~XServer() {
     stop();
     std::error_code ignored;
@@ -235,6 +244,11 @@ void XServer::stop() {
         server_->wait(10s);
     }
     server_.reset();
+    if (outer_) {
+        outer_->signal(SIGTERM);
+        outer_->wait(10s);
+    }
+    outer_.reset();
     display_.clear();
 }
 
@@ -246,28 +260,55 @@ std::optional<std::string> XServer::tool(std::vector<std::string> args) const {
 }
 
 std::string XServer::start(int number) {
+    // -ac: clients of other users too (the screen saver's daemon runs as an
+    // ordinary user); no TCP unless asked, so only this machine's.
+    std::vector<std::string> args{*findTool("Xvfb"), "-ac", overTcp_ ? "-listen" : "-nolisten",
+                                  "tcp"};
+    if (heads_.empty()) {
+        for (size_t i = 0; i < screens_.size(); ++i)
+            args.insert(args.end(), {"-screen", std::to_string(i), screens_[i]});
+        return launch(server_, args, number, "");
+    }
+    // The Xephyr's window needs room for the heads side by side.
+    int width = 0, height = 0;
+    for (const std::string& head : heads_) {
+        const size_t x = head.find('x');
+        width += std::stoi(head.substr(0, x));
+        height = std::max(height, std::stoi(head.substr(x + 1)));
+    }
+    args.insert(args.end(),
+                {"-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"});
+    const std::string outer = launch(outer_, args, number, "");
+    if (outer.empty()) return "";
+    const std::optional<std::string> xephyr = findTool("Xephyr");
+    std::vector<std::string> nested{xephyr.value_or("Xephyr"), "-ac", "-nolisten", "tcp",
+                                    "+xinerama"};
+    for (const std::string& head : heads_) nested.insert(nested.end(), {"-screen", head});
+    const std::string display = launch(server_, nested, number + 1, outer);
+    if (display.empty()) {
+        outer_->signal(SIGTERM);
+        outer_->wait(10s);
+        outer_.reset();
+    }
+    return display;
+}
+
+std::string XServer::launch(std::optional<Process>& slot, std::vector<std::string> args, int number,
+                            const std::string& shownOn) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "";
     const std::string display = std::string(":").append(std::to_string(number));
-    // -ac: clients of other users too (the screen saver's daemon runs as an
-    // ordinary user); no TCP unless asked, so only this machine's.
-    std::vector<std::string> args{*findTool("Xvfb"),
-                                  display,
-                                  "-displayfd",
-                                  "3",
-                                  "-ac",
-                                  overTcp_ ? "-listen" : "-nolisten",
-                                  "tcp"};
-    for (size_t i = 0; i < screens_.size(); ++i)
-        args.insert(args.end(), {"-screen", std::to_string(i), screens_[i]});
-    server_.emplace(args, environmentFor(""), dir_ / "xvfb.out", dir_ / "xvfb.err", fds[1]);
+    args.insert(args.begin() + 1, {display, "-displayfd", "3"});
+    const std::string name = std::filesystem::path(args[0]).filename().string();
+    slot.emplace(args, environmentFor(shownOn), dir_ / (name + ".out"), dir_ / (name + ".err"),
+                 fds[1]);
     close(fds[1]);
     // The server writes its display number once it takes connections.
     std::string written;
     char c;
     auto deadline = Clock::now() + 30s;
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    while (Clock::now() < deadline && server_->running()) {
+    while (Clock::now() < deadline && slot->running()) {
         ssize_t got = read(fds[0], &c, 1);
         if (got == 1 && c == '\n') break;
         if (got == 1)
@@ -276,8 +317,8 @@ std::string XServer::start(int number) {
             std::this_thread::sleep_for(10ms);
     }
     close(fds[0]);
-    if (written == std::to_string(number) && server_->running()) return display;
-    server_.reset();
+    if (written == std::to_string(number) && slot->running()) return display;
+    slot.reset();
     return "";
 }
 

@@ -53,6 +53,13 @@ class XServer {
     // each). Over TCP too when asked, on the loopback address.
     explicit XServer(const std::vector<std::string>& screens = {"1280x1024x24"},
                      bool overTcp = false);
+    // Monitors side by side on one screen, as a desktop of several monitors
+    // has them: "WIDTHxHEIGHT" each, joined by Xinerama. An Xephyr shown in
+    // an Xvfb of its own; RandR there names the first head alone.
+    struct Heads {
+        std::vector<std::string> sizes;
+    };
+    explicit XServer(Heads heads);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -73,13 +80,19 @@ class XServer {
     // The display name once the server on that number takes connections, or
     // "" when it ended first (the number was in use).
     std::string start(int number);
+    // The server of args (its display number given) in the slot, shown on
+    // the display named (none: it needs none); the same answer.
+    std::string launch(std::optional<Process>& slot, std::vector<std::string> args, int number,
+                       const std::string& shownOn);
     // A new server on a random number, tried on until one is free.
     void startOnAFreeNumber();
     void stop();
 
     std::vector<std::string> screens_;
     bool overTcp_;
+    std::vector<std::string> heads_;  // with Heads
     std::filesystem::path dir_;
+    std::optional<Process> outer_;  // the Xvfb that shows the heads' Xephyr
     std::optional<Process> server_;
     std::string display_;
 };
