@@ -15,6 +15,9 @@ void yulemere_page_start();
 void yulemere_screen_show(const uint8_t* pixels, int width, int height, int top, int bottom);
 // Sleeps until the page's next animation frame has drawn the page shown.
 void yulemere_wait_for_draw();
+// How often the page's animation frames come, from their recent times: 0
+// until enough of them came.
+double yulemere_display_hz();
 // The PC speaker: a square wave of hz, or silence for 0.
 void yulemere_speaker(uint32_t hz);
 // Copies the regular files of a directory from the browser's storage into

@@ -14,9 +14,13 @@ mergeInto(LibraryManager.library, {
     level: 0.06,     // a beep, not a blast
     stats: {frames: 0, busyMs: 0, draws: 0, drawMs: 0},
     drawn: null,     // wakes the program that waits for the next animation frame
+    drawTimes: [],   // the last animation frames' times, for yulemere_display_hz
 
-    draw: function() {
+    draw: function(time) {
       requestAnimationFrame(YulemerePage.draw);
+      var times = YulemerePage.drawTimes;
+      times.push(time);
+      if (times.length > 31) times.shift();
       YulemerePage.drawPending();
       var wake = YulemerePage.drawn;
       YulemerePage.drawn = null;
@@ -285,6 +289,18 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       YulemerePage.drawn = wakeUp;
     });
+  },
+
+  // The median of the last intervals: a frame the browser dropped (a busy
+  // moment, a tab in the background) does not count.
+  yulemere_display_hz__deps: ['$YulemerePage'],
+  yulemere_display_hz: function() {
+    var times = YulemerePage.drawTimes, gaps = [];
+    for (var i = 1; i < times.length; i++) gaps.push(times[i] - times[i - 1]);
+    if (gaps.length < 10) return 0;
+    gaps.sort(function(a, b) { return a - b; });
+    var median = gaps[gaps.length >> 1];
+    return median > 0 ? 1000 / median : 0;
   },
 
   yulemere_frame_done__deps: ['$YulemerePage'],

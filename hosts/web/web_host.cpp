@@ -11,6 +11,7 @@
 #include "hosts/web/browser_keys.h"
 #include "hosts/web/directory_storage.h"
 #include "hosts/web/page_calls.h"
+#include "pc/frame_pace.h"
 #include "pc/machine.h"
 #include "pc/shown_picture.h"
 
@@ -38,6 +39,10 @@ struct WebHost::Impl {
     // Sleeps ms, or until the page's next animation frame has drawn (none).
     void sleepFor(std::optional<double> ms);
     void poll();
+    void keepPace();
+    pc::FramePace::Nanos nanosNow() const {
+        return pc::FramePace::Nanos((emscripten_get_now() - start) * 1e6);
+    }
     void takeKey(int type, const EmscriptenKeyboardEvent& event);
     void takeMouseMove(const EmscriptenMouseEvent& event);
     void takeMouseButton(int type, const EmscriptenMouseEvent& event);
@@ -60,6 +65,11 @@ struct WebHost::Impl {
     double flippedAt = start;
     double storageLookedAt = start;
     int polls = 0;
+    // The frames' pace (pc/frame_pace.h) at the rate of the page's animation
+    // frames: the VGA's until that is known, then built anew when it changes.
+    pc::FramePace pace = pc::FramePace::followingDisplay(0);
+    int paceHz = 0;
+    bool sounding = false;  // the speaker is on
 
     BrowserModifiers modifiers;
     bool insert = false;        // the Insert toggle of the shift flags
@@ -241,12 +251,29 @@ bool WebHost::openDisplay() {
 // Text mode shows nothing of the planes: the canvas stays black until the
 // run ends (or a graphics mode is set again).
 void WebHost::closeDisplay() {
+    impl_->pace.restart();
     impl_->show();
 }
 
-// The display takes a new start address at its next vertical retrace, and
-// the program waits for it: here the page's next animation frame, so that
-// the program makes as many frames as the page draws.
+// The newest page goes to the canvas at once, which draws it at its next
+// animation frame. The program is held as the pace says: a frame to be shown
+// until the animation frame nearest the refresh the pace gives it (none come
+// while the tab is hidden, and the program waits), one that a newer frame
+// overtakes only until it is due.
+void WebHost::Impl::keepPace() {
+    const int hz = int(std::lround(yulemere_display_hz()));
+    if (hz > 0 && hz != paceHz) {
+        paceHz = hz;
+        pace = pc::FramePace::followingDisplay(hz);
+    }
+    const pc::FramePace::Flip flip = pace.pageFlipped(nanosNow());
+    if (!flip.show) {
+        sleepFor(double(flip.holdUntil - nanosNow()) / 1e6);
+        return;
+    }
+    while (nanosNow() < flip.holdUntil - pace.displayPeriod() / 2) sleepFor(std::nullopt);
+}
+
 void WebHost::pageFlipped() {
     Impl& host = *impl_;
     host.show();
@@ -254,7 +281,7 @@ void WebHost::pageFlipped() {
     host.flippedAt = now;
     yulemere_frame_done(host.busyMs + (now - host.wokeAt));
     host.busyMs = 0;
-    host.sleepFor(std::nullopt);
+    host.keepPace();
     host.busyMs = 0;
 }
 
@@ -267,11 +294,16 @@ uint64_t WebHost::millis() {
     return uint64_t(emscripten_get_now() - impl_->start);
 }
 
+// The frame delay lengthens the frame the next flip holds; a wait while the
+// speaker sounds (a beep's length) or outside the frames is slept here.
 void WebHost::delay(uint32_t ms) {
-    impl_->sleepFor(ms);
+    Impl& host = *impl_;
+    if (!host.sounding && host.pace.takeDelay(ms, host.nanosNow())) return;
+    host.sleepFor(ms);
 }
 
 void WebHost::speaker(uint32_t hz) {
+    impl_->sounding = hz != 0;
     yulemere_speaker(hz);
 }
 

@@ -4,11 +4,11 @@
 // time and keeps the program's directory (its settings file) in the
 // browser's storage.
 //
-// The program's waits (a delay, the retrace after a page flip, a busy poll)
+// The program's waits (a delay, the hold after a page flip, a busy poll)
 // sleep through Asyncify: the browser runs its events and animation frames
 // meanwhile, and the canvas takes the newest page at each animation frame.
-// A page flip waits for the next one, as the VGA's flip waits for its
-// retrace.
+// The frames keep the pace of pc/frame_pace.h at the rate of the page's
+// animation frames; none are made while the tab is hidden.
 #pragma once
 
 #include <cstdint>

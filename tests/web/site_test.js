@@ -957,6 +957,33 @@ const cases = {
     }
   },
 
+  // The frames keep the window's pace at the page's animation frames: at
+  // the default delay one frame to each, at no delay more than twice as
+  // many as the page draws (only the newest drawn). Loose bounds: the
+  // browser's timers are coarse under load.
+  async 'the frame delay sets the pace, and F5 makes more frames than drawings'(browser, origin) {
+    const page = await SitePage.open(browser, origin, ['-T0', '-C0', ...kScene]);
+    await page.untilRunning();
+    await sleep(1000);
+    const rates = async () => {
+      const stats = () => ({frames: Module.yulemereStats.frames, draws: Module.yulemereStats.draws});
+      const before = await page.page.evaluate(stats);
+      await sleep(3000);
+      const after = await page.page.evaluate(stats);
+      return {frames: (after.frames - before.frames) / (after.draws - before.draws),
+        draws: (after.draws - before.draws) / 3};
+    };
+    const atDefault = await rates();
+    assert.ok(atDefault.frames > 0.9 && atDefault.frames < 1.1,
+        `${atDefault.frames} frames a drawing at the default delay`);
+    for (let i = 0; i < 8; i++) await page.press('F5');
+    const atNone = await rates();
+    assert.ok(atNone.frames > 1.8, `${atNone.frames} frames a drawing at no delay`);
+    await page.press('Escape');
+    await page.endedLine();
+    await page.close();
+  },
+
   async 'with -M a mouse move ends the run'(browser, origin) {
     const page = await SitePage.open(browser, origin, ['-T0', '-M', ...kScene]);
     await page.untilRunning();
