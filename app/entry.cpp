@@ -42,9 +42,10 @@ void prepareMouse() {
     }
 }
 
-// The changed settings, with the viewer's position as it stands.
+// The changed settings, with the viewer's position as it stands once the
+// main loop has placed it.
 void saveSettings() {
-    program.settingsFile->setViewer(program.viewer);
+    program.settingsFile->setViewer(program.viewerPlaced ? program.viewer : nullptr);
     program.settingsFile->save();
 }
 

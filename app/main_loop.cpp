@@ -221,6 +221,7 @@ void MainLoop::start() {
 
     korvex::Viewer& viewer = *program.viewer;
     viewer.setPosition(double(s.viewer_x), double(s.viewer_y), double(s.viewer_z));
+    program.viewerPlaced = true;
     viewer.setTarget(0.0, double(s.pitch), 0.0);
     aimViewer();
 

@@ -59,6 +59,10 @@ struct Program {
     // As a screen-saver hack the title is left out, as -T0 would, but the
     // title setting stays as it is and is saved so.
     bool titleOffThisRun = false;
+    // Set when the main loop puts the viewer where the settings have it.
+    // Before that the viewer stands nowhere of the run's, and a save keeps
+    // the settings' position, as the end would after placing it.
+    bool viewerPlaced = false;
 };
 
 inline Program program;

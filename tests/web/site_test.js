@@ -745,6 +745,33 @@ const cases = {
     await first.close();
   },
 
+  async 'a first visit left early stores the viewer the program keeps'(browser, origin) {
+    // Left during the title, by a reload or a closed tab, or with the help
+    // screen asked for: the viewer stays where the settings have it.
+    for (const {ms, leave, help} of [{ms: 300, leave: 'reload'}, {ms: 1500, leave: 'close'},
+      {ms: 3000, leave: 'close'}, {ms: 800, leave: 'close', help: true}]) {
+      const what = `${leave} at ${ms} ms${help ? ' with F1' : ''}`;
+      const page = await SitePage.open(browser, origin, kScene);
+      const reader = await page.context.newPage();
+      await sleep(ms);
+      if (help) await page.page.keyboard.press('F1');
+      if (leave === 'reload') {
+        await page.reload();
+      } else {
+        await page.page.close();
+      }
+      await reader.goto(`${origin}/manifest.webmanifest`);
+      const stored = await reader.evaluate(() =>
+        (JSON.parse(localStorage.getItem('yulemere:/yulemere') || '{}'))['yulmr.INI'] || '');
+      if (stored !== '') {
+        assert.match(stored, /\r\nviewer_x=5400\r\nviewer_y=3600\r\nviewer_z=5400\r\n/, what);
+        assert.match(stored, /\r\nrunning=n\r\n/, what);
+      }
+      assert.deepEqual(page.errors, [], `${what}: errors on the console`);
+      await page.context.close();
+    }
+  },
+
   async 'a reload or another address keeps the run\'s changes and ends it'(browser, origin) {
     const page = await SitePage.open(browser, origin, ['-T0', '-F9', ...kScene]);
     await page.untilRunning();
