@@ -94,6 +94,39 @@ mergeInto(LibraryManager.library, {
     stored: {},          // each file as this page last read or wrote it in the storage
     storageFull: false,  // said once
     hiding: false,       // the page is going away: no waiting for the lock
+    // This page's changes not yet put into the stored folder under the lock:
+    // {name: {whole: text, time}} for a file it stores whole, {name: {lines:
+    // {key: {line, time}}}} for changed key lines. They are kept at once
+    // where no other page writes (recordKey), so that a save that cannot
+    // wait for the lock (the page going away) loses nothing.
+    changes: {},
+    page: null,  // this page's own name for its record, made when first needed
+    lastTime: 0,
+
+    // A time for a change, later than every one this page gave before.
+    now: function() {
+      YulemerePage.lastTime = Math.max(Date.now(), YulemerePage.lastTime + 1);
+      return YulemerePage.lastTime;
+    },
+
+    recordPrefix: function(directory) {
+      return YulemerePage.storageKey(directory) + ' (changes of ';
+    },
+
+    recordKey: function(directory) {
+      // At run time: the library's object is made when the module is built.
+      if (!YulemerePage.page) {
+        YulemerePage.page = window.crypto && crypto.randomUUID ? crypto.randomUUID() :
+          Math.random().toString(36).slice(2) + Date.now().toString(36);
+      }
+      return YulemerePage.recordPrefix(directory) + YulemerePage.page + ')';
+    },
+
+    // When the stored folder's values were changed, by file and key ('*' for
+    // the whole file): a change only replaces a value older than itself.
+    timesKey: function(directory) {
+      return YulemerePage.storageKey(directory) + ' (times)';
+    },
 
     // The stored folder: {name: text}, or null when nothing is stored.
     // Anything else is not what this page writes: it is kept aside under a
@@ -129,32 +162,123 @@ mergeInto(LibraryManager.library, {
       return null;
     },
 
-    // What to store of one file: this page's changes since it last read or
-    // wrote the storage, put into what another page of the site may have
-    // stored meanwhile. The program rewrites whole key lines, so each line
-    // that changed here replaces the same key's first line there.
-    merged: function(base, mine, theirs) {
-      if (theirs === undefined || theirs === base || base === undefined) return mine;
-      if (mine === base) return theirs;
-      var baseLines = base.split('\n'), mineLines = mine.split('\n');
-      if (baseLines.length !== mineLines.length) return mine;
-      var theirLines = theirs.split('\n');
-      var keyOf = function(line) {
-        var equals = line.indexOf('=');
-        return equals < 0 ? null : line.substring(0, equals).replace(/ +$/, '').toLowerCase();
-      };
-      for (var i = 0; i < mineLines.length; i++) {
-        if (mineLines[i] === baseLines[i]) continue;
-        var key = keyOf(mineLines[i]);
-        if (key === null) continue;
-        for (var j = 0; j < theirLines.length; j++) {
-          if (keyOf(theirLines[j]) === key) {
-            theirLines[j] = mineLines[i];
-            break;
-          }
-        }
+    readTimes: function(directory) {
+      try {
+        var times = JSON.parse(localStorage.getItem(YulemerePage.timesKey(directory)));
+        if (times !== null && typeof times === 'object' && !Array.isArray(times)) return times;
+      } catch (e) {
       }
-      return theirLines.join('\n');
+      return {};
+    },
+
+    // The key of a key line, as the program matches it; null for other lines.
+    keyOf: function(line) {
+      var equals = line.indexOf('=');
+      return equals < 0 ? null : line.substring(0, equals).replace(/ +$/, '').toLowerCase();
+    },
+
+    // Every page's kept changes, this page's too, as [{key, raw, changes}];
+    // one that is not as the pages write it is left where it is, unused.
+    readRecords: function(directory) {
+      var prefix = YulemerePage.recordPrefix(directory), records = [];
+      for (var i = 0; i < localStorage.length; i++) {
+        var key = localStorage.key(i);
+        if (key === null || key.indexOf(prefix) !== 0) continue;
+        var raw = localStorage.getItem(key), changes = null;
+        try {
+          changes = JSON.parse(raw);
+        } catch (e) {
+        }
+        if (changes !== null && typeof changes === 'object' && !Array.isArray(changes))
+          records.push({key: key, raw: raw, changes: changes});
+      }
+      return records;
+    },
+
+    // The changes of records put into files, the oldest first, each only
+    // where the value it replaces is older: the newest value of each key
+    // wins. times says when each value was changed and is kept up to date.
+    applyChanges: function(files, times, records) {
+      var all = [];
+      records.forEach(function(record) {
+        Object.keys(record.changes).forEach(function(name) {
+          var change = record.changes[name];
+          if (!change || typeof change !== 'object') return;
+          if (typeof change.whole === 'string' && typeof change.time === 'number')
+            all.push({name: name, key: '*', whole: change.whole, time: change.time});
+          if (change.lines && typeof change.lines === 'object') {
+            Object.keys(change.lines).forEach(function(key) {
+              var line = change.lines[key];
+              if (line && typeof line.line === 'string' && typeof line.time === 'number')
+                all.push({name: name, key: key, line: line.line, time: line.time});
+            });
+          }
+        });
+      });
+      all.sort(function(a, b) { return a.time - b.time; });
+      all.forEach(function(change) {
+        var name = change.name;
+        if (/[^\u0000-\u00ff]/.test(change.whole !== undefined ? change.whole : change.line) ||
+            name === '' || name === '.' || name === '..' || name.indexOf('/') >= 0)
+          return;
+        var fileTimes = times[name] || {};
+        var since = Math.max(fileTimes['*'] || 0, fileTimes[change.key] || 0);
+        if (change.time < since) return;
+        if (change.whole !== undefined) {
+          files[name] = change.whole;
+          times[name] = {'*': change.time};
+          return;
+        }
+        if (files[name] === undefined) return;
+        var lines = files[name].split('\n');
+        for (var i = 0; i < lines.length; i++) {
+          if (YulemerePage.keyOf(lines[i]) !== change.key) continue;
+          lines[i] = change.line;
+          files[name] = lines.join('\n');
+          fileTimes[change.key] = change.time;
+          times[name] = fileTimes;
+          return;
+        }
+      });
+    },
+
+    // This page's changes since it last read or wrote the storage, kept at
+    // once under its record with those not yet stored under the lock: the
+    // whole file when the storage had none, or its line count changed; else
+    // its changed key lines.
+    recordChanges: function(directory) {
+      var changes = YulemerePage.changes;
+      FS.readdir(directory).forEach(function(name) {
+        var path = directory + '/' + name;
+        if (!FS.isFile(FS.stat(path).mode)) return;
+        var mine = YulemerePage.readText(path), base = YulemerePage.stored[name];
+        if (mine === base) return;
+        var was = changes[name] || {};
+        var baseLines = base === undefined ? [] : base.split('\n'), mineLines = mine.split('\n');
+        if (base === undefined || baseLines.length !== mineLines.length) {
+          changes[name] = {whole: mine,
+            time: was.whole === mine ? was.time : YulemerePage.now()};
+          return;
+        }
+        var lines = was.lines || {}, seen = {};
+        for (var i = 0; i < mineLines.length; i++) {
+          var key = YulemerePage.keyOf(mineLines[i]);
+          if (key === null || key in seen) continue;
+          seen[key] = true;
+          if (mineLines[i] === baseLines[i]) continue;
+          var before = lines[key];
+          lines[key] = {line: mineLines[i],
+            time: before && before.line === mineLines[i] ? before.time : YulemerePage.now()};
+        }
+        was.lines = lines;
+        changes[name] = was;
+      });
+      var key = YulemerePage.recordKey(directory);
+      if (Object.keys(changes).length) {
+        localStorage.setItem(key, JSON.stringify(changes));
+      } else {
+        localStorage.removeItem(key);
+      }
     },
 
     readText: function(path) {
@@ -170,41 +294,67 @@ mergeInto(LibraryManager.library, {
       FS.writeFile(path, bytes);
     },
 
-    // Reads the stored folder again and writes back this page's changes,
-    // under a lock that every page of the site takes for it, so that two
-    // pages never undo each other's changes. What another page stored comes
-    // into this page's files too.
+    // Keeps this page's changes under its record, then puts every page's
+    // kept changes into the stored folder, under a lock that every page of
+    // the site takes for it, and takes what other pages stored into this
+    // page's files. Once stored, the records used are removed. A page going
+    // away cannot wait for the lock: it stores what it can at once and
+    // leaves its record, which the next save or start of any page uses.
     save: function(directory) {
-      var store = function() {
-        var files = YulemerePage.readStored(directory) || {};
-        var kept = {};
-        FS.readdir(directory).forEach(function(name) {
-          var path = directory + '/' + name;
-          if (!FS.isFile(FS.stat(path).mode)) return;
-          var mine = YulemerePage.readText(path);
-          var text = YulemerePage.merged(YulemerePage.stored[name], mine, files[name]);
-          if (text !== mine) YulemerePage.writeText(path, text);
-          files[name] = kept[name] = text;
-        });
-        // A file this page removed is removed there too.
-        Object.keys(YulemerePage.stored).forEach(function(name) {
-          if (!(name in kept) && files[name] === YulemerePage.stored[name]) delete files[name];
-        });
+      var full = function() {
+        if (!YulemerePage.storageFull) {
+          YulemerePage.notice('The browser\'s storage for this site is full: the ' +
+              'settings of this run are not kept.');
+        }
+        YulemerePage.storageFull = true;
+      };
+      var store = function(locked) {
         try {
+          YulemerePage.recordChanges(directory);
+          var files = YulemerePage.readStored(directory) || {};
+          var times = YulemerePage.readTimes(directory);
+          var records = YulemerePage.readRecords(directory);
+          YulemerePage.applyChanges(files, times, records);
+          var kept = {};
+          FS.readdir(directory).forEach(function(name) {
+            var path = directory + '/' + name;
+            if (!FS.isFile(FS.stat(path).mode)) return;
+            var mine = YulemerePage.readText(path);
+            if (files[name] === undefined) files[name] = mine;
+            if (files[name] !== mine) YulemerePage.writeText(path, files[name]);
+            kept[name] = files[name];
+          });
+          // A file this page removed is removed there too.
+          Object.keys(YulemerePage.stored).forEach(function(name) {
+            if (!(name in kept) && files[name] === YulemerePage.stored[name]) delete files[name];
+          });
           localStorage.setItem(YulemerePage.storageKey(directory), JSON.stringify(files));
+          localStorage.setItem(YulemerePage.timesKey(directory), JSON.stringify(times));
           YulemerePage.stored = kept;
+          if (!locked) return;
+          // Stored under the lock: the records are done with, unless their
+          // page wrote them again meanwhile.
+          records.forEach(function(record) {
+            if (localStorage.getItem(record.key) === record.raw) localStorage.removeItem(record.key);
+          });
+          YulemerePage.changes = {};
         } catch (e) {
-          if (!YulemerePage.storageFull) {
-            YulemerePage.notice('The browser\'s storage for this site is full: the ' +
-                'settings of this run are not kept.');
-          }
-          YulemerePage.storageFull = true;
+          full();
         }
       };
       if (navigator.locks && !YulemerePage.hiding) {
-        navigator.locks.request(YulemerePage.storageKey(directory), store);
+        // Kept at once: the page may go away before it has the lock.
+        try {
+          YulemerePage.recordChanges(directory);
+        } catch (e) {
+          full();
+          return;
+        }
+        navigator.locks.request(YulemerePage.storageKey(directory), function() {
+          store(true);
+        });
       } else {
-        store();
+        store(!navigator.locks);
       }
     },
   },
@@ -269,8 +419,10 @@ mergeInto(LibraryManager.library, {
       if (event.persisted && Module['_yulemere_page_shown_again'])
         Module['_yulemere_page_shown_again']();
     });
-    var files = YulemerePage.readStored(directory);
-    if (!files) return;
+    // What the pages that went away without the lock kept comes in too.
+    var files = YulemerePage.readStored(directory) || {};
+    YulemerePage.applyChanges(files, YulemerePage.readTimes(directory),
+        YulemerePage.readRecords(directory));
     Object.keys(files).forEach(function(name) {
       YulemerePage.writeText(directory + '/' + name, files[name]);
     });

@@ -745,6 +745,41 @@ const cases = {
     await first.close();
   },
 
+  async 'tabs closed together keep every tab\'s change'(browser, origin) {
+    // As closing the browser's window does: each tab's end is stored in its
+    // pagehide, none of them can wait for the others.
+    const first = await SitePage.open(browser, origin, ['-T0', ...kScene]);
+    const tabs = [first,
+      await SitePage.open(browser, origin, ['-T0', ...kScene], {beside: first}),
+      await SitePage.open(browser, origin, ['-T0', ...kScene], {beside: first})];
+    const keys = [['z'], ['s', 's'], ['F6']];
+    for (let i = 0; i < tabs.length; i++) {
+      await tabs[i].page.bringToFront();
+      await tabs[i].page.focus('#screen');
+      await tabs[i].untilRunning();
+      for (const key of keys[i]) await tabs[i].press(key);
+    }
+    const reader = await first.context.newPage();
+    await Promise.all(tabs.map((tab) => tab.page.close()));
+    for (const tab of tabs) assert.deepEqual(tab.errors, [], 'errors on the console');
+    // The next visit starts with all three, and stores them.
+    await reader.goto(`${origin}/manifest.webmanifest`);
+    const next = await SitePage.open(browser, origin, ['-T0', ...kScene], {beside: first});
+    const all = /(?=[\s\S]*\r\nzoom=76\r\n)(?=[\s\S]*\r\nsnow_speed=140\r\n)(?=[\s\S]*\r\nframe_delay=9\r\n)/;
+    assert.match(await next.untilStored(all), all);
+    await next.press('Escape');
+    await next.endedLine();
+    const stored = await next.storedSettings();
+    assert.match(stored, all);
+    assert.match(stored, /\r\nrunning=n\r\n/);
+    const records = await next.page.evaluate(() => Object.keys(localStorage)
+        .filter((key) => key.startsWith('yulemere:/yulemere (changes of ')));
+    assert.deepEqual(records, [], 'the kept changes, once stored, are removed');
+    await next.close();
+    await reader.close();
+    await first.context.close();
+  },
+
   async 'a first visit left early stores the viewer the program keeps'(browser, origin) {
     // Left during the title, by a reload or a closed tab, or with the help
     // screen asked for: the viewer stays where the settings have it.
