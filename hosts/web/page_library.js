@@ -129,8 +129,9 @@ mergeInto(LibraryManager.library, {
     },
 
     // The stored folder: {name: text}, or null when nothing is stored.
-    // Anything else is not what this page writes: it is kept aside under a
-    // name of its own, never destroyed, and the page says so.
+    // Anything else is not what this page writes (text of character codes
+    // 0 to 255 only): it is kept aside under a name of its own, never
+    // destroyed, and the page says so.
     readStored: function(directory) {
       var key = YulemerePage.storageKey(directory), raw = localStorage.getItem(key);
       if (raw === null) return null;
@@ -142,7 +143,7 @@ mergeInto(LibraryManager.library, {
       var wellFormed = files !== null && typeof files === 'object' && !Array.isArray(files) &&
           Object.keys(files).every(function(name) {
             return name !== '' && name !== '.' && name !== '..' && name.indexOf('/') < 0 &&
-                typeof files[name] === 'string';
+                typeof files[name] === 'string' && !/[^\u0000-\u00ff]/.test(files[name]);
           });
       if (wellFormed) return files;
       var aside = key + ' (kept aside ' + new Date().toISOString() + ')';

@@ -849,7 +849,7 @@ const cases = {
 
   async 'stored settings of another shape are kept aside, and the page says so'(browser, origin) {
     for (const raw of ['{"yulmr.INI": null}', '{"yulmr.INI": {"a": 1}}', '{"../up": "x"}',
-      '{"": "x"}', '[1, 2]', '{not json']) {
+      '{"": "x"}', '[1, 2]', '{not json', '{"yulmr.INI": "zoom=\\u0100\\r\\n"}']) {
       // Planted once, before the page's first look.
       const page = await SitePage.open(browser, origin, ['-T0', ...kScene], {before: `
         if (!sessionStorage.getItem('planted')) {
