@@ -33,6 +33,18 @@ file(RELATIVE_PATH YULEMERE_MANUAL_FROM_PROGRAM
 target_compile_definitions(yulemere PRIVATE
   YULEMERE_INSTALLED_PROGRAM_FOLDER="${YULEMERE_INSTALLED_PROGRAM_FOLDER}"
   YULEMERE_MANUAL_FROM_PROGRAM="${YULEMERE_MANUAL_FROM_PROGRAM}")
+# The videos' encoder, a module in the program's own folder of libraries;
+# the program finds it by the path from its own folder, wherever the tree is
+# installed.
+if(TARGET recorder_video)
+  set(YULEMERE_VIDEO_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/yulemere)
+  file(RELATIVE_PATH video_module_from_program ${YULEMERE_INSTALLED_PROGRAM_FOLDER}
+       ${CMAKE_INSTALL_FULL_LIBDIR}/yulemere/yulemere-video.so)
+  target_compile_definitions(recorder PRIVATE
+    YULEMERE_VIDEO_MODULE_FROM_PROGRAM="${video_module_from_program}")
+  add_dependencies(yulemere recorder_video)
+  install(TARGETS recorder_video LIBRARY DESTINATION ${YULEMERE_VIDEO_MODULE_DIR})
+endif()
 
 # XScreenSaver and mate-screensaver run hacks only from their folder of
 # hacks (XScreenSaver puts it ahead of PATH; MATE runs nothing from

@@ -1,24 +1,48 @@
 #include "hosts/recorder/clip_writer.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <climits>
 
 namespace hosts {
 
-bool ClipFile::write(const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n == 0 ? ENOSPC : errno;
-            return false;
-        }
-        bytes += n;
-        count -= size_t(n);
+namespace {
+
+#ifdef YULEMERE_RECORDS_VIDEO
+// FFmpeg's libraries bring a hundred shared libraries with them: they are
+// loaded with the video module when a video is recorded, not at every start.
+// The module stands beside the program (a build, a portable copy) or where
+// an installed copy's is, by the path from the program's folder.
+std::unique_ptr<ClipWriter> loadVideoWriter(int fd, ClipFormat format, ClipSize size,
+                                            std::string& why) {
+    char own[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", own, sizeof own - 1);
+    std::string folder = length > 0 ? std::string(own, size_t(length)) : std::string();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    void* module = nullptr;
+    std::string failure;  // the installed copy's, the last looked for
+    for (const std::string& path :
+         {folder + kVideoModuleName, folder + YULEMERE_VIDEO_MODULE_FROM_PROGRAM}) {
+        module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module) break;
+        failure = ::dlerror();
     }
-    return true;
+    if (!module) {
+        why = "no video encoder: " + failure;
+        return nullptr;
+    }
+    // The module is kept to the end of the process: its writer lives as long.
+    const auto make = reinterpret_cast<VideoWriterMaker>(::dlsym(module, kVideoWriterMakerName));
+    if (!make) {
+        why = "no video encoder in its module: " + std::string(::dlerror());
+        return nullptr;
+    }
+    return std::unique_ptr<ClipWriter>(make(fd, format, size, why));
 }
+#endif
+
+}  // namespace
 
 std::unique_ptr<ClipWriter> makeClipWriter(int fd, ClipFormat format, ClipSize size,
                                            std::string& why) {
@@ -32,7 +56,7 @@ std::unique_ptr<ClipWriter> makeClipWriter(int fd, ClipFormat format, ClipSize s
         case ClipFormat::WebM:
         case ClipFormat::Mp4:
 #ifdef YULEMERE_RECORDS_VIDEO
-            return makeVideoWriter(fd, format, size, why);
+            return loadVideoWriter(fd, format, size, why);
 #else
             break;
 #endif

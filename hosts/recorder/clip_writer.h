@@ -44,9 +44,15 @@ class ClipWriter {
 // this build has none for the format.
 std::unique_ptr<ClipWriter> makeClipWriter(int fd, ClipFormat format, ClipSize size,
                                            std::string& why);
-// Each format's own, in the builds that have its library.
+// The GIF's, in the builds that have giflib.
 std::unique_ptr<ClipWriter> makeGifWriter(int fd);
-std::unique_ptr<ClipWriter> makeVideoWriter(int fd, ClipFormat format, ClipSize size,
-                                            std::string& why);
+
+// The videos' writer is in a module of its own, loaded when a video is
+// recorded (clip_writer.cpp): this function of it, by this name, makes one
+// (nothing, with why, when the encoder cannot start).
+inline constexpr const char* kVideoModuleName = "yulemere-video.so";
+inline constexpr const char* kVideoWriterMakerName = "yulemere_make_video_writer";
+using VideoWriterMaker = ClipWriter* (*)(int fd, ClipFormat format, ClipSize size,
+                                         std::string& why);
 
 }  // namespace hosts

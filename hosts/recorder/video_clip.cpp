@@ -13,6 +13,7 @@ extern "C" {
 
 #include <cerrno>
 #include <cstring>
+#include <type_traits>
 
 #include "hosts/recorder/clip_writer.h"
 
@@ -246,11 +247,13 @@ bool VideoClip::finish(uint64_t, std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<ClipWriter> makeVideoWriter(int fd, ClipFormat format, ClipSize size,
-                                            std::string& why) {
-    auto clip = std::make_unique<VideoClip>(fd, size);
-    if (!clip->open(format, why)) return nullptr;
-    return clip;
-}
-
 }  // namespace hosts
+
+// The video module's one entry (clip_writer.h).
+extern "C" hosts::ClipWriter* yulemere_make_video_writer(int fd, hosts::ClipFormat format,
+                                                         hosts::ClipSize size, std::string& why) {
+    static_assert(std::is_same_v<decltype(&yulemere_make_video_writer), hosts::VideoWriterMaker>);
+    auto clip = std::make_unique<hosts::VideoClip>(fd, size);
+    if (!clip->open(format, why)) return nullptr;
+    return clip.release();
+}

@@ -28,6 +28,7 @@ const std::string kFramesOption = "--frames=" + std::to_string(kLastFrame - 1);
 
 // A run of the scene, title off, with the options added.
 RunResult recordedRun(const ProgramDir& dir, const std::vector<std::string>& more) {
+    dir.addVideoModule();
     dir.writeSettings(settingsWith({{"title", "n"}}));
     std::vector<std::string> args = headlessArgs();
     args.push_back(kFramesOption);
@@ -225,6 +226,7 @@ TEST(Record, AFullDiskStopsTheRecordingAndTheRunGoesOn) {
     for (const char* name : {"clip.gif", "clip.webm", "clip.mp4"}) {
         SCOPED_TRACE(name);
         ProgramDir dir;
+        dir.addVideoModule();
         dir.writeSettings(settingsWith({{"title", "n"}}));
         const fs::path disk = dir.path() / "disk", shot = dir.path() / "last.png";
         fs::create_directories(disk);

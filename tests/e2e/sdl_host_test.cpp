@@ -280,6 +280,7 @@ TEST_F(SdlHostTest, ARecordingHoldsWhatTheWindowShowedAsKeysWerePressed) {
         return differing < 20;
     };
 
+    dir_.addVideoModule();
     for (const char* name : {"clip.gif", "clip.webm"}) {
         SCOPED_TRACE(name);
         const std::filesystem::path clip = dir_.path() / name;

@@ -52,6 +52,16 @@ for folder in "${bound_folders[@]}"; do
   mount --bind "$work/root/$folder" "/$folder"
 done
 
+# The package's own folder of libraries (the videos' encoder module) is new
+# to the machine, so nothing can be bound over it: the package's
+# usr/lib/<triplet> is laid over the machine's instead, read-only, in this
+# namespace alone.
+for lib in "$work"/root/usr/lib/*/; do
+  folder=usr/lib/$(basename "$lib")
+  [ -d "/$folder" ] || fail "/$folder is not on this machine"
+  mount -t overlay overlay -o "lowerdir=$work/root/$folder:/$folder" "/$folder"
+done
+
 # The unprivileged user's command prefix, with Debian's PATH for a user, and
 # a home of its own.
 user_home=$work/home

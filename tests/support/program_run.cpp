@@ -46,6 +46,13 @@ ProgramDir::ProgramDir() {
     std::filesystem::copy_file(YULEMERE_BINARY, program());
 }
 
+void ProgramDir::addVideoModule() const {
+    const std::filesystem::path module =
+        std::filesystem::path(YULEMERE_BINARY).parent_path() / "yulemere-video.so";
+    if (std::filesystem::exists(module))
+        std::filesystem::copy_file(module, path_ / module.filename());
+}
+
 ProgramDir::~ProgramDir() = default;
 
 RunResult ProgramDir::run(const std::vector<std::string>& args, const Launch& launch) const {

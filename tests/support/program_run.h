@@ -58,6 +58,9 @@ class ProgramDir {
     ProgramDir& operator=(const ProgramDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+    // Puts the build's video encoder module beside the copy, as a portable
+    // copy keeps it, for the runs that record a video.
+    void addVideoModule() const;
     std::filesystem::path program() const { return path_ / "yulemere"; }
     std::filesystem::path settingsFile() const { return path_ / "yulmr.INI"; }
 

@@ -51,6 +51,11 @@ class HeadlessProgram {
     this.program = path.join(this.directory, 'yulemere');
     fs.copyFileSync(binary, this.program);
     fs.chmodSync(this.program, 0o755);
+    // The videos' encoder, a module the program loads from beside it.
+    const videoModule = path.join(path.dirname(binary), 'yulemere-video.so');
+    if (fs.existsSync(videoModule)) {
+      fs.copyFileSync(videoModule, path.join(this.directory, 'yulemere-video.so'));
+    }
   }
 
   // The page shown at moment (a frame, or @ms) as RGB bytes, 640 x lines.
