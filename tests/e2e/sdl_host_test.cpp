@@ -1303,7 +1303,9 @@ TEST_F(SdlPacedDisplay, EveryDelayStepChangesThePace) {
     for (int delay = 8; delay <= 20; delay += 2) {
         SCOPED_TRACE(delay);
         if (delay > 8) {
+            // Apart: the program takes one key a frame and drops the rest.
             pressKey(window, "F6");
+            std::this_thread::sleep_for(300ms);
             pressKey(window, "F6");
             std::this_thread::sleep_for(500ms);
         }
