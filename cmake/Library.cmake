@@ -1,10 +1,15 @@
 # The layers' table, cmake/layers.txt: each folder's library, the build it
 # belongs to and the folders it uses. Every library, test program and
 # benchmark links what its row says, and nothing else of the program's.
+# The build this is: web (emscripten), windows (cross-built with mingw-w64)
+# or linux. A row's build is one of these, native for both linux and
+# windows, or both for every build.
 if(EMSCRIPTEN)
   set(YULEMERE_BUILD web)
+elseif(WIN32)
+  set(YULEMERE_BUILD windows)
 else()
-  set(YULEMERE_BUILD native)
+  set(YULEMERE_BUILD linux)
 endif()
 set(YULEMERE_LAYERS ${CMAKE_SOURCE_DIR}/cmake/layers.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${YULEMERE_LAYERS})
@@ -26,8 +31,9 @@ foreach(row ${layer_rows})
   if(count GREATER 3)
     list(SUBLIST fields 3 -1 uses)
   endif()
-  if(NOT build MATCHES "^(native|web|both)$")
-    message(FATAL_ERROR "cmake/layers.txt: ${folder} is built in '${build}', not native, web or both")
+  if(NOT build MATCHES "^(native|linux|windows|web|both)$")
+    message(FATAL_ERROR
+      "cmake/layers.txt: ${folder} is built in '${build}', not native, linux, windows, web or both")
   endif()
   set(YULEMERE_LAYER_${folder}_LIBRARY ${library})
   set(YULEMERE_LAYER_${folder}_BUILD ${build})
@@ -45,7 +51,8 @@ endforeach()
 # True when FOLDER's row says it is part of this build.
 function(yulemere_layer_built folder out)
   set(build ${YULEMERE_LAYER_${folder}_BUILD})
-  if(build STREQUAL "both" OR build STREQUAL YULEMERE_BUILD)
+  if(build STREQUAL "both" OR build STREQUAL YULEMERE_BUILD
+     OR (build STREQUAL "native" AND NOT YULEMERE_BUILD STREQUAL "web"))
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
@@ -78,7 +85,8 @@ function(yulemere_layer_links folder out)
 endfunction()
 
 # yulemere_library(FOLDER [EXCLUDE file...] [LINKS target...])
-# Builds every .cpp of FOLDER into the static library its row names, linked
+# Builds every .cpp of FOLDER (but NAME_windows.cpp outside the windows
+# build and NAME_posix.cpp in it: a system's own version of a unit) into the static library its row names, linked
 # to the libraries of the folders it uses and to the other LINKS targets
 # (each of which must exist). A folder without sources yet makes no library.
 function(yulemere_library folder)
@@ -98,6 +106,11 @@ function(yulemere_library folder)
     endif()
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${folder}/${excluded})
   endforeach()

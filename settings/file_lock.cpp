@@ -1,39 +1,19 @@
 #include "settings/file_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "pc/file_access.h"
 
 namespace settings {
 
 namespace {
 
 // Opens the lock file for locking: a regular file, never through a link and
-// never blocking on a FIFO standing at its name. Read access is all flock
+// never blocking on a FIFO standing at its name. Read access is all the lock
 // needs, so a lock file made by another user serves as well.
 int openLockFile(const std::string& path) {
-    const int fd =
-        ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Whether fd is open on the very file that path names (not through a link:
-// the lock file is never opened through one).
-bool isFileAt(int fd, const std::string& path) {
-    struct stat held {
-    }, named{};
-    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    return pc::openRegularFile(path, /*create=*/true);
 }
 
 // The monotonic clock and a short sleep, called directly so that the settings
@@ -75,8 +55,9 @@ bool FileLock::take(bool pauseFirst) {
             failure = Failure::Unusable;
             break;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            if (isFileAt(fd, path_)) break;
+        const pc::LockAttempt attempt = pc::tryLockFile(fd);
+        if (attempt == pc::LockAttempt::Locked) {
+            if (pc::isFileAt(fd, path_)) break;
             // Deleted or replaced before the lock was had: the run that
             // holds the file now at the path would not be kept away.
             ::close(fd);
@@ -88,7 +69,7 @@ bool FileLock::take(bool pauseFirst) {
             sleepOneMillisecond();
             continue;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
+        if (attempt == pc::LockAttempt::Failed) {
             failure = Failure::Unusable;
             break;
         }
@@ -110,7 +91,7 @@ bool FileLock::take(bool pauseFirst) {
 }
 
 bool FileLock::heldAtPath() const {
-    return fd_ >= 0 && isFileAt(fd_, path_);
+    return fd_ >= 0 && pc::isFileAt(fd_, path_);
 }
 
 bool FileLock::retake() {

@@ -1,10 +1,11 @@
-// An advisory lock (flock) on a lock file of its own, so that two runs of the
-// program never rewrite the settings file at the same time. The lock file is
-// never renamed or removed: a lock on the settings file itself would be lost
-// whenever a rewrite puts a new file in its place. Someone else may still
-// delete or replace it while a run holds it, which lets another run lock the
-// new file at its path: a holder checks that its file is still the one there
-// before it replaces the settings file, and takes the lock again if not.
+// An exclusive lock (flock; LockFileEx on Windows) on a lock file of its
+// own, so that two runs of the program never rewrite the settings file at
+// the same time. The lock file is never renamed or removed: a lock on the
+// settings file itself would be lost whenever a rewrite puts a new file in
+// its place. Someone else may still delete or replace it while a run holds
+// it, which lets another run lock the new file at its path: a holder checks
+// that its file is still the one there before it replaces the settings
+// file, and takes the lock again if not.
 #pragma once
 
 #include <string>

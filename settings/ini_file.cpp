@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "pc/file_access.h"
 #include "pc/runtime_text.h"
 #include "pc/unique_file.h"
 
@@ -225,15 +226,9 @@ bool IniFile::settingsFileExists() const {
 bool IniFile::openStream() {
     closeStream();
     // Without blocking: opening a FIFO for reading would wait for a writer.
-    const int fd = ::open(settingsPath_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = pc::openRegularFile(settingsPath_, /*create=*/false);
     if (fd < 0) {
         refused();  // a socket cannot be opened at all
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        refused();
         return false;
     }
     file_ = ::fdopen(fd, "rb");

@@ -1,8 +1,8 @@
-#include "pc/end_signals.h"
-
 #include <signal.h>
 
 #include <initializer_list>
+
+#include "pc/end_signals.h"
 
 namespace pc {
 
