@@ -4,7 +4,8 @@
 # from librsvg2-bin) and the service worker that keeps the site for offline
 # visits. No SDL, no libpng, no tests: those are the native build's.
 yulemere_library(hosts/web)
-yulemere_library(launch EXCLUDE main.cpp host_options.cpp web_main.cpp)
+yulemere_library(launch EXCLUDE main.cpp host_options.cpp program_start.cpp web_main.cpp
+  windows_main.cpp)
 
 set(YULEMERE_SITE ${CMAKE_BINARY_DIR}/site)
 set(page_library ${CMAKE_SOURCE_DIR}/hosts/web/page_library.js)

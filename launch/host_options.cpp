@@ -30,7 +30,9 @@ constexpr const char* kUsageHead =
 constexpr const char* kUsageScreensaverFile = " (a screensaver run keeps\n";
 constexpr const char* kUsageSettings =
     "): beside the program when its folder can be written,\n"
-    "else in ~/.config/yulemere (see the manual).\n"
+    "else in ";
+constexpr const char* kUsageOptions =
+    " (see the manual).\n"
     "\n"
     "Options:\n";
 
@@ -91,7 +93,7 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
                 firstHeadlessOption = option->name;
         }
         if (result == OptionResult::NotOurs) {
-            result = take(hosts::kSdlOptions, options.sdlOptions);
+            result = take(kWindowOptions, options.windowOptions);
             if (result == OptionResult::Taken && firstWindowOption.empty())
                 firstWindowOption = option->name;
         }
@@ -121,10 +123,11 @@ bool takeHostOptions(int argc, char** argv, HostOptions& options, std::string& e
 
 std::string usageText() {
     return std::string(kUsageHead) + kDesktopFileName + kUsageScreensaverFile +
-           kScreensaverFileName + kUsageSettings + cli::usageLines(kCommonOptions) +
+           kScreensaverFileName + kUsageSettings + kUserSettingsFolder + kUsageOptions +
+           cli::usageLines(kCommonOptions) +
            "\nRecording options (in a window or with --headless):\n" +
            cli::usageLines(hosts::kRecordOptions) + "\nWindow options:\n" +
-           cli::usageLines(hosts::kSdlOptions) + "\nHeadless options (with --headless):\n" +
+           cli::usageLines(kWindowOptions) + "\nHeadless options (with --headless):\n" +
            cli::usageLines(hosts::kHeadlessOptions) + hosts::kHeadlessMomentsUsage + "\n" +
            settingsUsage();
 }

@@ -11,7 +11,7 @@
 
 #include "hosts/headless/headless_options.h"
 #include "hosts/recorder/record_options.h"
-#include "hosts/sdl/sdl_options.h"
+#include "launch/window_host.h"
 #include "pc/bios_clock.h"
 #include "settings/setting_values.h"
 
@@ -29,7 +29,7 @@ struct HostOptions {
     bool version = false;
     bool headless = false;
     hosts::HeadlessOptions headlessOptions;
-    hosts::SdlOptions sdlOptions;
+    WindowOptions windowOptions;
     hosts::RecordOptions recordOptions;  // --record, --record-size: either host
     // The program's own arguments, in order, without the options above.
     std::vector<char*> programArguments;

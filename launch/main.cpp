@@ -5,24 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "app/entry.h"
 #include "app/exit_program.h"
-#include "app/program.h"
-#include "hosts/headless/headless_host.h"
 #include "hosts/recorder/recording.h"
 #include "hosts/sdl/sdl_host.h"
 #include "launch/common_options.h"
 #include "launch/host_options.h"
 #include "launch/ignored_arguments.h"
-#include "launch/machine_setup.h"
 #include "launch/program_path.h"
-#include "launch/run_seed.h"
+#include "launch/program_start.h"
 #include "launch/screensaver_run.h"
 #include "launch/settings_location.h"
 #include "launch/xscreensaver_list.h"
 #include "pc/end_signals.h"
-#include "pc/machine.h"
-#include "settings/ini_file.h"
 
 namespace {
 
@@ -71,15 +65,10 @@ int main(int argc, char** argv) {
 
     // A screensaver run keeps a settings file of its own and takes the
     // settings of XScreenSaver's dialog from its command line alone.
-    const bool screensaverRun = !options.headless && options.sdlOptions.inForeignWindow();
-    const launch::SettingsLocation location = launch::chooseSettingsLocation(
-        programFile, options.settingsFile,
+    const bool screensaverRun = !options.headless && options.windowOptions.inForeignWindow();
+    const launch::SettingsLocation location = launch::settingsLocationOfRun(
+        programFile, options,
         screensaverRun ? launch::kScreensaverFileName : launch::kDesktopFileName, installed);
-    if (!location.warning.empty()) std::fprintf(stderr, "%s\n", location.warning.c_str());
-    std::vector<settings::SettingValue> settingValues;
-    if (screensaverRun) settingValues = launch::screensaverDefaults();
-    settingValues.insert(settingValues.end(), options.settingValues.begin(),
-                         options.settingValues.end());
 
     // The clip's file is made before the run: a path that cannot be
     // written is refused before anything is shown. The headless run waits
@@ -97,23 +86,16 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<pc::Host> host;
     if (options.headless) {
-        auto headless =
-            std::make_unique<hosts::HeadlessHost>(options.headlessOptions, recording.get());
-        app::setEndCheck([h = headless.get()] { return h->finish(); });
-        host = std::move(headless);
+        host = launch::makeHeadlessHost(options, recording.get());
     } else {
-        auto window = std::make_unique<hosts::SdlHost>(options.sdlOptions, recording.get());
+        auto window = std::make_unique<hosts::SdlHost>(options.windowOptions, recording.get());
         app::setEndCheck([w = window.get()] { return w->finish(); });
         if (!window->openError().empty())
             std::fprintf(stderr, "yulemere: %s\n", window->openError().c_str());
         host = std::move(window);
     }
-    pc::Machine machine(*host);
-    pc::MachineScope scope(machine);
-    host->attach(machine);
-    launch::setUpMachine(machine, options);
-    app::program.seed = launch::runSeed(options.seed, screensaverRun);
-    app::program.titleOffThisRun = screensaverRun;
-    app::runProgram(settings::SettingsFilePath{location.file, location.writable},
-                    options.programArguments, settingValues);
+    launch::runOnHost(
+        *host, options, location,
+        screensaverRun ? launch::screensaverDefaults() : std::vector<settings::SettingValue>{},
+        screensaverRun);
 }

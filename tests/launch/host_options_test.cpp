@@ -67,10 +67,10 @@ TEST(HostOptions, TakesOptionsOutAndKeepsTheSwitchesInOrder) {
 TEST(HostOptions, PassesWindowOptionsToTheWindow) {
     Parsed p = parse({"--window", "--retrace=0"});
     ASSERT_TRUE(p.ok) << p.error;
-    EXPECT_TRUE(p.options.sdlOptions.window);
-    EXPECT_EQ(p.options.sdlOptions.retraceHz, 0u);
+    EXPECT_TRUE(p.options.windowOptions.window);
+    EXPECT_EQ(p.options.windowOptions.retraceHz, 0u);
     // Unless asked for, the retrace follows the display's own rate.
-    EXPECT_EQ(parse({"--window"}).options.sdlOptions.retraceHz, std::nullopt);
+    EXPECT_EQ(parse({"--window"}).options.windowOptions.retraceHz, std::nullopt);
 }
 
 TEST(HostOptions, HackModeTakesTheRootOrAWindowIdInEitherForm) {
@@ -99,8 +99,8 @@ TEST(HostOptions, HackModeTakesTheRootOrAWindowIdInEitherForm) {
          }) {
         Parsed p = parse(c.args);
         ASSERT_TRUE(p.ok) << p.error;
-        EXPECT_EQ(p.options.sdlOptions.pictureWindow, c.pictureWindow) << c.args[0];
-        EXPECT_EQ(p.options.sdlOptions.givenWindow, c.givenWindow) << c.args[0];
+        EXPECT_EQ(p.options.windowOptions.pictureWindow, c.pictureWindow) << c.args[0];
+        EXPECT_EQ(p.options.windowOptions.givenWindow, c.givenWindow) << c.args[0];
         EXPECT_EQ(p.programArguments, c.programArguments) << c.args[0];
     }
 }

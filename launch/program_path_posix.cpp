@@ -1,7 +1,7 @@
-#include "launch/program_path.h"
-
 #include <filesystem>
 #include <system_error>
+
+#include "launch/program_path.h"
 
 namespace launch {
 

@@ -1,0 +1,33 @@
+// What every native entry does once it has its options: the settings file
+// chosen, the host made, the PC set up and the program started on it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/recorder/recording.h"
+#include "launch/host_options.h"
+#include "launch/settings_location.h"
+#include "pc/host.h"
+#include "settings/setting_values.h"
+
+namespace launch {
+
+// The headless host of options, recording into recording when there is one,
+// its end check given to the program.
+std::unique_ptr<pc::Host> makeHeadlessHost(const HostOptions& options, hosts::Recording* recording);
+
+// The settings file of this run, its warning said on stderr.
+SettingsLocation settingsLocationOfRun(const std::string& programFile, const HostOptions& options,
+                                       const std::string& fileName, const InstalledCopy& installed);
+
+// Sets up the machine on host and runs the program with the run's
+// arguments, the defaults ahead of the run's own --set values. A
+// screensaver run starts without the title screen, with a seed of its own.
+// Never returns.
+[[noreturn]] void runOnHost(pc::Host& host, const HostOptions& options,
+                            const SettingsLocation& location,
+                            std::vector<settings::SettingValue> defaults, bool screensaverRun);
+
+}  // namespace launch
