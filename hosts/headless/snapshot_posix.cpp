@@ -1,5 +1,3 @@
-#include "hosts/headless/snapshot.h"
-
 #include <png.h>
 
 #include <cerrno>
@@ -7,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/headless/snapshot.h"
 #include "pc/unique_file.h"
 
 namespace hosts {

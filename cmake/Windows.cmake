@@ -1,0 +1,20 @@
+# The Windows build (tools/build-windows, cmake/windows-toolchain.cmake):
+# yulemere.exe on the headless host and the native Windows host, a 64-bit
+# program of Windows' GUI subsystem with a wide-character entry, linked
+# statically. No SDL, no libpng, no tests: those are the Linux build's.
+yulemere_library(hosts/headless)
+yulemere_library(hosts/windows)
+yulemere_library(launch EXCLUDE main.cpp web_main.cpp windows_main.cpp xscreensaver_list.cpp
+  screensaver_run.cpp)
+# Windows' own libraries: the shell's known folders.
+target_link_libraries(launch PUBLIC shell32 ole32)
+
+# The manifest: UTF-8 as the program's code page, so that the C runtime's
+# narrow file calls take the program's UTF-8 paths.
+set(YULEMERE_WINDOWS_RESOURCES ${CMAKE_BINARY_DIR}/yulemere.rc)
+configure_file(${CMAKE_SOURCE_DIR}/data/windows/yulemere.rc.in ${YULEMERE_WINDOWS_RESOURCES} @ONLY)
+
+add_executable(yulemere WIN32 launch/windows_main.cpp ${YULEMERE_WINDOWS_RESOURCES})
+target_link_libraries(yulemere PRIVATE launch)
+target_link_options(yulemere PRIVATE -municode)
+set_target_properties(yulemere PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

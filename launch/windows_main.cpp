@@ -1,0 +1,78 @@
+// The process entry of yulemere.exe: the port's own options choose the host
+// and set up the PC, then the program runs on it with its own arguments.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launch/common_options.h"
+#include "launch/host_options.h"
+#include "launch/ignored_arguments.h"
+#include "launch/program_path.h"
+#include "launch/program_start.h"
+#include "launch/settings_location.h"
+#include "pc/end_signals.h"
+#include "pc/windows_calls.h"
+
+namespace {
+
+// A program of Windows' GUI subsystem starts without a console: its text
+// goes to the console it was started from, when there is one, unless its
+// output was redirected.
+void useParentConsole() {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output != nullptr && output != INVALID_HANDLE_VALUE) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** wideArguments) {
+    pc::catchEndSignals();
+    useParentConsole();
+    // The program and the options take UTF-8, kept until the end: the
+    // program never returns.
+    static std::vector<std::string> texts;
+    static std::vector<char*> argv;
+    for (int i = 0; i < argc; ++i) texts.push_back(pc::narrow(wideArguments[i]));
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    launch::HostOptions options;
+    std::string error;
+    if (!launch::takeHostOptions(argc, argv.data(), options, error)) {
+        std::fprintf(stderr, "yulemere: %s\nTry 'yulemere --help' for the options.\n",
+                     error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(launch::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(launch::versionText().c_str(), stdout);
+        return 0;
+    }
+    for (const std::string& ignored : launch::argumentsIgnored(options.programArguments))
+        std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
+
+    if (options.addToXScreenSaver) {
+        std::fputs("yulemere: --add-to-xscreensaver: Windows has no XScreenSaver\n", stderr);
+        return 1;
+    }
+
+    // The installer leaves its uninstaller beside an installed copy.
+    const launch::InstalledCopy installed{"", "Uninstall.exe"};
+    const launch::SettingsLocation location = launch::settingsLocationOfRun(
+        launch::ownPath(), options, launch::kDesktopFileName, installed);
+    if (!options.headless) {
+        std::fputs("yulemere: this build runs only with --headless\n", stderr);
+        return 1;
+    }
+    std::unique_ptr<pc::Host> host = launch::makeHeadlessHost(options);
+    launch::runOnHost(*host, options, location, {}, false);
+}
