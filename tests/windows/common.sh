@@ -1,0 +1,50 @@
+# What the Windows checks share: a folder of the check's own with a copy of
+# the fixture's wine prefix (removed at the end, with the check's wine
+# server and X server), wine run quietly in it, and the programs'
+# expectations. Sourced by each check-*; BUILD is the fixture's folder.
+set -euo pipefail
+BUILD=$(realpath "${1:?the Windows build folder}")
+[ -f "$BUILD/wine-prefix/system.reg" ] || { echo "no prepared wine prefix in $BUILD" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/yulemere-wine.XXXXXX")
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+cp -a "$BUILD/wine-prefix" "$WINEPREFIX"
+xvfb_pid=
+finish() {
+  wineserver -k 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+check() {  # check WHAT COMMAND...: passes when the command succeeds
+  local what=$1; shift
+  if "$@"; then pass "$what"; else fail "$what"; fi
+}
+finished() {
+  [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
+}
+
+# An X server of the check's own on a free display number, for the
+# programs' windows: DISPLAY is set to it.
+start_xvfb() {
+  local size=${1:-1024x768x24} n
+  for n in $(seq 40 99); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  echo "no X server could be started" >&2
+  exit 1
+}
+
+# C:\ of the prefix, and the user's roaming application data.
+drive_c() { echo "$WINEPREFIX/drive_c"; }
+appdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"; }
