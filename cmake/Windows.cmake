@@ -4,6 +4,8 @@
 # statically. No SDL, no libpng, no tests: those are the Linux build's.
 yulemere_library(hosts/headless)
 yulemere_library(hosts/windows)
+# Windows' own libraries: drawing, the wave output and the timer's period.
+target_link_libraries(windows_host PUBLIC gdi32 winmm)
 yulemere_library(launch EXCLUDE main.cpp web_main.cpp windows_main.cpp xscreensaver_list.cpp
   screensaver_run.cpp)
 # Windows' own libraries: the shell's known folders.

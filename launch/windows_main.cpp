@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/windows/windows_host.h"
 #include "launch/common_options.h"
 #include "launch/host_options.h"
 #include "launch/ignored_arguments.h"
@@ -69,10 +70,10 @@ int wmain(int argc, wchar_t** wideArguments) {
     const launch::InstalledCopy installed{"", "Uninstall.exe"};
     const launch::SettingsLocation location = launch::settingsLocationOfRun(
         launch::ownPath(), options, launch::kDesktopFileName, installed);
-    if (!options.headless) {
-        std::fputs("yulemere: this build runs only with --headless\n", stderr);
-        return 1;
-    }
-    std::unique_ptr<pc::Host> host = launch::makeHeadlessHost(options);
+    std::unique_ptr<pc::Host> host;
+    if (options.headless)
+        host = launch::makeHeadlessHost(options);
+    else
+        host = std::make_unique<hosts::WindowsHost>(options.windowOptions);
     launch::runOnHost(*host, options, location, {}, false);
 }

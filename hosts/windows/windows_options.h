@@ -7,12 +7,21 @@
 
 namespace hosts {
 
+// Where the picture is drawn: a window of the program's own, the
+// screensaver's over every monitor, or the screensaver's preview inside
+// the window that Windows' dialog gives.
+enum class PictureWindow {
+    Own,
+    Screensaver,  // ends on a key, a click or a move of the mouse
+    Preview,      // a child of previewParent, ending with it
+};
+
 struct WindowsOptions {
     bool window = false;  // --window: start in a window instead of full screen
     int display = 0;      // --display=N: the monitor, 0 the first
-
-    // Only the screensaver's own entry draws into another program's window.
-    bool inForeignWindow() const { return false; }
+    // Set by the screensaver's entry, never by an option.
+    PictureWindow pictureWindow = PictureWindow::Own;
+    uintptr_t previewParent = 0;  // the parent window's handle, with Preview
 };
 
 // The window's options: their names, values, usage lines and readers.
