@@ -48,3 +48,47 @@ start_xvfb() {
 # C:\ of the prefix, and the user's roaming application data.
 drive_c() { echo "$WINEPREFIX/drive_c"; }
 appdata() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming"; }
+
+# The window of a program titled TITLE, waited for (30 s at most): its X id
+# into $window, "" when none came.
+wait_for_window() {
+  window=
+  local _
+  for _ in $(seq 300); do
+    window=$(xdotool search --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+}
+
+# Snapshots of the headless Linux program at frames 1 to FRAMES into
+# $work/$2/NNN.png, with a fresh settings file: snapshots LINUX FOLDER FRAMES ARGS...
+snapshots() {
+  local linux=$1 folder=$work/$2 frames=$3 f
+  shift 3
+  mkdir -p "$folder"
+  local args=()
+  for f in $(seq "$frames"); do args+=("--snapshot=$f:$folder/$(printf %03d "$f").png"); done
+  "$linux" --headless --settings="$folder/settings.INI" "$@" "${args[@]}" --frames=$((frames + 1))
+}
+
+# Whether the window, with its program stopped, shows one of the headless
+# snapshots in FOLDER: looks PID WINDOW FOLDER. A look may catch the window
+# between the boxes of one frame: it is taken again, three times at most.
+shows_headless_picture() {
+  local pid=$1 id=$2 folder=$work/$3 attempt
+  for attempt in 1 2 3; do
+    sleep 0.5
+    kill -STOP "$pid"
+    sleep 0.3
+    import -window "$id" "$work/look.png"
+    kill -CONT "$pid"
+    "$(dirname "${BASH_SOURCE[0]}")/shows_scaled.py" "$work/look.png" "$folder"/[0-9]*.png && return 0
+  done
+  return 1
+}
+
+# Width and height of an X window, as "WxH".
+window_size() {
+  xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
