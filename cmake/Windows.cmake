@@ -2,6 +2,12 @@
 # yulemere.exe on the headless host and the native Windows host, a 64-bit
 # program of Windows' GUI subsystem with a wide-character entry, linked
 # statically. No SDL, no libpng, no tests: those are the Linux build's.
+# The recorder without its encoders: Debian has neither giflib nor FFmpeg
+# built for Windows, nor loads a module there (clip_writer_windows.cpp for
+# clip_writer.cpp), and --record says that it records no format.
+find_package(Threads REQUIRED)
+yulemere_library(hosts/recorder EXCLUDE gif_clip.cpp video_clip.cpp clip_writer.cpp
+  LINKS Threads::Threads)
 yulemere_library(hosts/headless)
 yulemere_library(hosts/windows)
 # Windows' own libraries: drawing, the wave output and the timer's period.

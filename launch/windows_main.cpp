@@ -70,9 +70,20 @@ int wmain(int argc, wchar_t** wideArguments) {
     const launch::InstalledCopy installed{"", "Uninstall.exe"};
     const launch::SettingsLocation location = launch::settingsLocationOfRun(
         launch::ownPath(), options, launch::kDesktopFileName, installed);
+    // The Windows build has no encoder: --record is refused by the recorder
+    // itself, naming the formats it lacks.
+    std::unique_ptr<hosts::Recording> recording;
+    if (options.recordOptions.file) {
+        recording = hosts::Recording::start(options.recordOptions,
+                                            hosts::Recording::WhenBehind::Wait, error);
+        if (!recording) {
+            std::fprintf(stderr, "yulemere: %s\n", error.c_str());
+            return 1;
+        }
+    }
     std::unique_ptr<pc::Host> host;
     if (options.headless)
-        host = launch::makeHeadlessHost(options);
+        host = launch::makeHeadlessHost(options, recording.get());
     else
         host = std::make_unique<hosts::WindowsHost>(options.windowOptions);
     launch::runOnHost(*host, options, location, {}, false);

@@ -140,7 +140,7 @@ struct WindowsHost::Impl {
     uint16_t mouseButtons = 0;
     std::optional<POINT> firstPointer;  // a screensaver's, where the mouse first was
 
-    std::optional<Nanos> unshownSince;  // a flipped frame waits for a refresh
+    bool frameUnshown = false;  // a flipped frame waits for a refresh
     Nanos lastFlip = 0;
     Nanos nextIdleRefresh = 0;
     Nanos nextMessages = 0;
@@ -387,10 +387,10 @@ void WindowsHost::Impl::takeMessages() {
 // at the display's rate.
 void WindowsHost::Impl::showOverdue(Nanos now) {
     if (!window) return;
-    if (unshownSince && now >= pace.nextRefresh(*unshownSince)) {
+    if (frameUnshown && now >= pace.nextRefresh()) {
         present();
         pace.shown(now);
-        unshownSince.reset();
+        frameUnshown = false;
     } else if (now - lastFlip >= pc::FramePace::kFrameGap && now >= nextIdleRefresh) {
         present();
         nextIdleRefresh = now + pace.displayPeriod();
@@ -444,7 +444,7 @@ void WindowsHost::Impl::waitUntil(Nanos deadline) {
         if (now >= nextMessages) takeMessages();
         if (now >= deadline || closed) return;
         Nanos until = std::min(deadline, nextMessages);
-        if (unshownSince) until = std::min(until, pace.nextRefresh(*unshownSince));
+        if (frameUnshown) until = std::min(until, pace.nextRefresh());
         sleepUntil(until);
     }
 }
@@ -619,9 +619,9 @@ void WindowsHost::pageFlipped() {
         host.takeMessages();
         host.present();
         host.pace.shown(monotonicNow());
-        host.unshownSince.reset();
+        host.frameUnshown = false;
     } else {
-        host.unshownSince = now;
+        host.frameUnshown = true;
     }
     host.busyPolls = 0;
 }
