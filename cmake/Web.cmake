@@ -5,7 +5,7 @@
 # visits. No SDL, no libpng, no tests: those are the native build's.
 yulemere_library(hosts/web)
 yulemere_library(launch EXCLUDE main.cpp host_options.cpp program_start.cpp web_main.cpp
-  windows_main.cpp)
+  windows_main.cpp scr_main.cpp)
 
 set(YULEMERE_SITE ${CMAKE_BINARY_DIR}/site)
 set(page_library ${CMAKE_SOURCE_DIR}/hosts/web/page_library.js)

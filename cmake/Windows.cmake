@@ -10,9 +10,10 @@ yulemere_library(hosts/recorder EXCLUDE gif_clip.cpp video_clip.cpp clip_writer.
   LINKS Threads::Threads)
 yulemere_library(hosts/headless)
 yulemere_library(hosts/windows)
-# Windows' own libraries: drawing, the wave output and the timer's period.
-target_link_libraries(windows_host PUBLIC gdi32 winmm)
-yulemere_library(launch EXCLUDE main.cpp web_main.cpp windows_main.cpp xscreensaver_list.cpp
+# Windows' own libraries: drawing, the wave output and the timer's period,
+# the settings dialog's sliders.
+target_link_libraries(windows_host PUBLIC gdi32 winmm comctl32)
+yulemere_library(launch EXCLUDE main.cpp web_main.cpp windows_main.cpp scr_main.cpp xscreensaver_list.cpp
   screensaver_run.cpp)
 # Windows' own libraries: the shell's known folders.
 target_link_libraries(launch PUBLIC shell32 ole32)
@@ -26,3 +27,17 @@ add_executable(yulemere WIN32 launch/windows_main.cpp ${YULEMERE_WINDOWS_RESOURC
 target_link_libraries(yulemere PRIVATE launch)
 target_link_options(yulemere PRIVATE -municode)
 set_target_properties(yulemere PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The screensaver: the same program behind Windows' screensaver arguments.
+add_executable(yulemere_scr WIN32 launch/scr_main.cpp ${YULEMERE_WINDOWS_RESOURCES})
+target_link_libraries(yulemere_scr PRIVATE launch)
+target_link_options(yulemere_scr PRIVATE -municode)
+set_target_properties(yulemere_scr PROPERTIES OUTPUT_NAME yulemere SUFFIX .scr
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The tests' stand-in for Windows' screensaver dialog (tests/windows/),
+# built beside the programs and never installed.
+add_executable(preview_parent WIN32 tests/windows/preview_parent.cpp)
+target_link_libraries(preview_parent PRIVATE launch)
+target_link_options(preview_parent PRIVATE -municode)
+set_target_properties(preview_parent PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,7 +1,5 @@
 // The process entry of yulemere.exe: the port's own options choose the host
 // and set up the PC, then the program runs on it with its own arguments.
-#include <windows.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,32 +12,16 @@
 #include "launch/program_path.h"
 #include "launch/program_start.h"
 #include "launch/settings_location.h"
+#include "launch/windows_entry.h"
 #include "pc/end_signals.h"
-#include "pc/windows_calls.h"
-
-namespace {
-
-// A program of Windows' GUI subsystem starts without a console: its text
-// goes to the console it was started from, when there is one, unless its
-// output was redirected.
-void useParentConsole() {
-    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (output != nullptr && output != INVALID_HANDLE_VALUE) return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    std::freopen("CONOUT$", "w", stdout);
-    std::freopen("CONOUT$", "w", stderr);
-}
-
-}  // namespace
 
 int wmain(int argc, wchar_t** wideArguments) {
     pc::catchEndSignals();
-    useParentConsole();
+    launch::useParentConsole();
     // The program and the options take UTF-8, kept until the end: the
     // program never returns.
-    static std::vector<std::string> texts;
+    static std::vector<std::string> texts = launch::utf8Arguments(argc, wideArguments);
     static std::vector<char*> argv;
-    for (int i = 0; i < argc; ++i) texts.push_back(pc::narrow(wideArguments[i]));
     for (std::string& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
 

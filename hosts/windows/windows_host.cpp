@@ -376,6 +376,9 @@ void WindowsHost::Impl::takeMessages() {
         }
         DispatchMessageW(&message);
     }
+    if (options.endEvent &&
+        WaitForSingleObject(reinterpret_cast<HANDLE>(options.endEvent), 0) == WAIT_OBJECT_0)
+        closed = true;
     // The preview's parent gone takes its child with it.
     if (preview() && window && !IsWindow(reinterpret_cast<HWND>(options.previewParent)))
         closed = true;

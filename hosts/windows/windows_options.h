@@ -22,6 +22,7 @@ struct WindowsOptions {
     // Set by the screensaver's entry, never by an option.
     PictureWindow pictureWindow = PictureWindow::Own;
     uintptr_t previewParent = 0;  // the parent window's handle, with Preview
+    uintptr_t endEvent = 0;       // an event's handle: the run ends once it is set (0: none)
 };
 
 // The window's options: their names, values, usage lines and readers.
