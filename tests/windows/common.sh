@@ -74,15 +74,20 @@ snapshots() {
 
 # Whether the window, with its program stopped, shows one of the headless
 # snapshots in FOLDER: looks PID WINDOW FOLDER. A look may catch the window
-# between the boxes of one frame: it is taken again, three times at most.
+# before its first frame or between the boxes of one: it is taken again,
+# four times at most.
 shows_headless_picture() {
   local pid=$1 id=$2 folder=$work/$3 attempt
-  for attempt in 1 2 3; do
-    sleep 0.5
-    kill -STOP "$pid"
+  for attempt in 1 2 3 4; do
+    sleep 0.7
+    kill -STOP "$pid" || return 1
     sleep 0.3
-    import -window "$id" "$work/look.png"
+    # A program stopped in the middle of its X requests may hold the
+    # server: the shot then waits for nothing, and is taken again.
+    rm -f "$work/look.png"
+    timeout 10 import -window "$id" "$work/look.png" || true
     kill -CONT "$pid"
+    [ -f "$work/look.png" ] || continue
     "$(dirname "${BASH_SOURCE[0]}")/shows_scaled.py" "$work/look.png" "$folder"/[0-9]*.png && return 0
   done
   return 1

@@ -6,7 +6,7 @@ the shot, centred.
     shows_scaled.py SHOT SNAPSHOT...   (PNG files of one size; ImageMagick reads them)
 
 Prints the first snapshot the shot shows, pixel for pixel, and exits 0;
-else prints how many pixels the nearest one has different, and exits 1.
+else prints how many pixels differ from the last one, and exits 1.
 """
 import subprocess
 import sys
@@ -41,15 +41,13 @@ def main():
             sampled += shot[a:a + 3]
     data = raw(pages)
     page_bytes = 3 * page_w * page_h
-    best = None
     for i, path in enumerate(pages):
-        page = data[i * page_bytes:(i + 1) * page_bytes]
-        if page == sampled:
+        if data[i * page_bytes:(i + 1) * page_bytes] == sampled:
             print(path)
             return 0
-        differing = sum(1 for p in range(0, page_bytes, 3) if page[p:p + 3] != sampled[p:p + 3])
-        best = differing if best is None else min(best, differing)
-    print(f"no snapshot shown; the nearest has {best} of {page_w * page_h} pixels different")
+    last = data[-page_bytes:]
+    differing = sum(1 for p in range(0, page_bytes, 3) if last[p:p + 3] != sampled[p:p + 3])
+    print(f"no snapshot shown; {differing} of {page_w * page_h} pixels differ from {pages[-1]}")
     return 1
 
 
