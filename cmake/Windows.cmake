@@ -41,3 +41,16 @@ add_executable(preview_parent WIN32 tests/windows/preview_parent.cpp)
 target_link_libraries(preview_parent PRIVATE launch)
 target_link_options(preview_parent PRIVATE -municode)
 set_target_properties(preview_parent PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+# The installer, yulemere-VERSION-setup.exe, made with NSIS (makensis) from
+# the programs above; the version is debian/changelog's, as everywhere.
+find_program(MAKENSIS makensis REQUIRED)
+set(YULEMERE_INSTALLER ${CMAKE_BINARY_DIR}/yulemere-${PROJECT_VERSION}-setup.exe)
+configure_file(${CMAKE_SOURCE_DIR}/data/windows/installer.nsi.in ${CMAKE_BINARY_DIR}/installer.nsi
+               @ONLY)
+add_custom_command(OUTPUT ${YULEMERE_INSTALLER}
+  COMMAND ${MAKENSIS} -V2 -NOCD ${CMAKE_BINARY_DIR}/installer.nsi
+  DEPENDS ${CMAKE_BINARY_DIR}/installer.nsi yulemere yulemere_scr ${CMAKE_SOURCE_DIR}/LICENSE
+          ${CMAKE_SOURCE_DIR}/README.md
+  VERBATIM)
+add_custom_target(installer ALL DEPENDS ${YULEMERE_INSTALLER})
