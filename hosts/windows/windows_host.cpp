@@ -2,9 +2,12 @@
 
 #include <windows.h>
 #include <windowsx.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <optional>
 
@@ -135,6 +138,7 @@ struct WindowsHost::Impl {
     pc::FramePace pace = pc::FramePace::followingDisplay(0);
     WindowsSpeaker speakerSound;
     uint64_t wakeUps = 0;
+    uint64_t frames = 0;
 
     bool insert = false;
     uint16_t mouseButtons = 0;
@@ -591,7 +595,34 @@ void WindowsHost::Impl::handleButton(uint16_t bit, bool down) {
     machine->mouse.setButtons(mouseButtons);
 }
 
-WindowsHost::WindowsHost(WindowsOptions options) : impl_(std::make_unique<Impl>(options)) {}
+// What the run cost, written as the process ends into the file that
+// YULEMERE_COSTS names, for the measuring tool (tools/measure-windows).
+// The program ends through exit(): the host is never destroyed.
+void reportCosts(const WindowsHost::Impl& host) {
+    const char* path = std::getenv("YULEMERE_COSTS");
+    if (path == nullptr || *path == '\0') return;
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    if (std::FILE* file = std::fopen(path, "a")) {
+        // The working set counts the system's DLLs too; the private
+        // commit is what the process itself allocated.
+        std::fprintf(file,
+                     "frames=%llu wake-ups=%llu peak-working-set-kib=%llu "
+                     "peak-private-kib=%llu\n",
+                     static_cast<unsigned long long>(host.frames),
+                     static_cast<unsigned long long>(host.wakeUps),
+                     static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024),
+                     static_cast<unsigned long long>(memory.PeakPagefileUsage / 1024));
+        std::fclose(file);
+    }
+}
+
+WindowsHost::WindowsHost(WindowsOptions options) : impl_(std::make_unique<Impl>(options)) {
+    static const Impl* reported = nullptr;
+    if (reported == nullptr) std::atexit([] { reportCosts(*reported); });
+    reported = impl_.get();
+}
 
 WindowsHost::~WindowsHost() = default;
 
@@ -617,6 +648,7 @@ void WindowsHost::pageFlipped() {
     const Nanos now = monotonicNow();
     host.lastFlip = now;
     const pc::FramePace::Flip flip = host.pace.pageFlipped(now);
+    ++host.frames;
     host.sleepUntil(flip.holdUntil);
     if (flip.show) {
         host.takeMessages();
@@ -652,10 +684,6 @@ void WindowsHost::speaker(uint32_t hz) {
 
 bool WindowsHost::quitRequested() const {
     return impl_->closed || pc::endSignalled();
-}
-
-uint64_t WindowsHost::wakeUps() const {
-    return impl_->wakeUps;
 }
 
 }  // namespace hosts

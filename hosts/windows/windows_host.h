@@ -31,11 +31,9 @@ class WindowsHost : public pc::Host {
     void speaker(uint32_t hz) override;
     bool quitRequested() const override;
 
-    // How often the host slept and woke up again, for the measuring tools.
-    uint64_t wakeUps() const;
+    struct Impl;
 
   private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
