@@ -27,19 +27,20 @@ finished() {
   [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 }
 
-# An X server of the check's own on a free display number, for the
-# programs' windows: DISPLAY is set to it.
+# An X server of the check's own, on a display number it picks itself
+# (-displayfd: checks running at once never meet): DISPLAY is set to it.
 start_xvfb() {
-  local size=${1:-1024x768x24} n
-  for n in $(seq 40 99); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
+  local size=${1:-1024x768x24} _
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(tr -d '\n' <"$work/display")"
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
   done
   echo "no X server could be started" >&2
   exit 1
