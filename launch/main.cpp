@@ -2,15 +2,14 @@
 // PC, then the program runs on it with its own arguments.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/exit_program.h"
 #include "hosts/recorder/recording.h"
 #include "hosts/sdl/sdl_host.h"
-#include "launch/common_options.h"
 #include "launch/host_options.h"
-#include "launch/ignored_arguments.h"
 #include "launch/program_path.h"
 #include "launch/program_start.h"
 #include "launch/screensaver_run.h"
@@ -34,23 +33,8 @@ extern "C" void catchEndSignalsAtLoad(int, char**, char**) {
 
 int main(int argc, char** argv) {
     launch::HostOptions options;
+    if (const std::optional<int> status = launch::readOptions(argc, argv, options)) return *status;
     std::string error;
-    if (!launch::takeHostOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "yulemere: %s\nTry 'yulemere --help' for the options.\n",
-                     error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(launch::usageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::fputs(launch::versionText().c_str(), stdout);
-        return 0;
-    }
-
-    for (const std::string& ignored : launch::argumentsIgnored(options.programArguments))
-        std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
 
     const std::string programFile = launch::ownPath();
     const launch::InstalledCopy installed{YULEMERE_INSTALLED_PROGRAM_FOLDER,

@@ -6,12 +6,34 @@
 #include "app/exit_program.h"
 #include "app/program.h"
 #include "hosts/headless/headless_host.h"
+#include "launch/common_options.h"
+#include "launch/ignored_arguments.h"
 #include "launch/machine_setup.h"
 #include "launch/run_seed.h"
 #include "pc/machine.h"
 #include "settings/ini_file.h"
 
 namespace launch {
+
+std::optional<int> readOptions(int argc, char** argv, HostOptions& options) {
+    std::string error;
+    if (!takeHostOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "yulemere: %s\nTry 'yulemere --help' for the options.\n",
+                     error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(versionText().c_str(), stdout);
+        return 0;
+    }
+    for (const std::string& ignored : argumentsIgnored(options.programArguments))
+        std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
+    return std::nullopt;
+}
 
 std::unique_ptr<pc::Host> makeHeadlessHost(const HostOptions& options,
                                            hosts::Recording* recording) {

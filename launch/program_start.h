@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@
 #include "settings/setting_values.h"
 
 namespace launch {
+
+// Takes the port's options out of argv into options, with what every entry
+// does before a run: a refusal (status 2), --help and --version (status
+// 0), each ignored argument named on stderr. The status to end with, or
+// nothing when the run is to go on.
+std::optional<int> readOptions(int argc, char** argv, HostOptions& options);
 
 // The headless host of options, recording into recording when there is one,
 // its end check given to the program.

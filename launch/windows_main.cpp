@@ -2,13 +2,12 @@
 // and set up the PC, then the program runs on it with its own arguments.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "hosts/windows/windows_host.h"
-#include "launch/common_options.h"
 #include "launch/host_options.h"
-#include "launch/ignored_arguments.h"
 #include "launch/program_path.h"
 #include "launch/program_start.h"
 #include "launch/settings_location.h"
@@ -26,22 +25,9 @@ int wmain(int argc, wchar_t** wideArguments) {
     argv.push_back(nullptr);
 
     launch::HostOptions options;
+    if (const std::optional<int> status = launch::readOptions(argc, argv.data(), options))
+        return *status;
     std::string error;
-    if (!launch::takeHostOptions(argc, argv.data(), options, error)) {
-        std::fprintf(stderr, "yulemere: %s\nTry 'yulemere --help' for the options.\n",
-                     error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(launch::usageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::fputs(launch::versionText().c_str(), stdout);
-        return 0;
-    }
-    for (const std::string& ignored : launch::argumentsIgnored(options.programArguments))
-        std::fprintf(stderr, "yulemere: ignored: %s\n", ignored.c_str());
 
     if (options.addToXScreenSaver) {
         std::fputs("yulemere: --add-to-xscreensaver: Windows has no XScreenSaver\n", stderr);
