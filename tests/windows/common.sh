@@ -98,3 +98,13 @@ shows_headless_picture() {
 window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
+
+# Whether the window comes to be WxH within 10 s: has_size WINDOW WxH.
+has_size() {
+  local _
+  for _ in $(seq 100); do
+    [ "$(window_size "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
