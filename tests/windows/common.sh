@@ -108,3 +108,14 @@ has_size() {
   done
   return 1
 }
+
+# Gives the window the keyboard focus: a window not mapped yet cannot take
+# it, and is asked again (6 s at most).
+focus() {
+  local _
+  for _ in $(seq 30); do
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
