@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <numeric>
 #include <optional>
+#include <vector>
 
 #include "hosts/windows/windows_keys.h"
 #include "hosts/windows/windows_speaker.h"
@@ -88,6 +88,12 @@ RECT monitorRect(HMONITOR monitor) {
     return info.rcMonitor;
 }
 
+// The picture pixel that window pixel at of span shows, of size: the one
+// under its centre.
+int nearest(int at, int span, int size) {
+    return int((int64_t(2 * at + 1) * size) / (int64_t(2) * span));
+}
+
 int width(const RECT& r) {
     return r.right - r.left;
 }
@@ -107,6 +113,7 @@ struct WindowsHost::Impl {
     void present();
     void paintWhole(HDC dc);
     void drawBox(HDC dc, int left, int top, int right, int bottom);
+    void sizeImage();
     RECT pictureArea() const;
     void takeMessages();
     void poll();
@@ -135,6 +142,13 @@ struct WindowsHost::Impl {
     bool closed = false;
     bool displayFailureReported = false;
     pc::ShownPicture picture;
+    HDC memory = nullptr;
+    HBITMAP section = nullptr;
+    uint32_t* imageBits = nullptr;
+    int imageWidth = 0, imageHeight = 0;
+    int scaledLines = -1;
+    RECT scaledArea{};
+    std::vector<int> sourceColumn, sourceLine;
     pc::FramePace pace = pc::FramePace::followingDisplay(0);
     WindowsSpeaker speakerSound;
     uint64_t wakeUps = 0;
@@ -153,6 +167,8 @@ struct WindowsHost::Impl {
 };
 
 WindowsHost::Impl::~Impl() {
+    if (memory) DeleteDC(memory);
+    if (section) DeleteObject(section);
     if (window) DestroyWindow(window);
     if (timer) CloseHandle(timer);
 }
@@ -290,33 +306,66 @@ RECT WindowsHost::Impl::pictureArea() const {
     return area;
 }
 
+// The window's own image, as large as its client area: the picture is
+// scaled into it here and sent 1:1, which costs wine far less than its own
+// stretch.
+void WindowsHost::Impl::sizeImage() {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int w = width(client), h = height(client);
+    if (w == imageWidth && h == imageHeight && section) return;
+    if (section) DeleteObject(section);
+    if (!memory) memory = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = std::max(w, 1);
+    info.bmiHeader.biHeight = -std::max(h, 1);  // top line first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    imageBits = static_cast<uint32_t*>(bits);
+    SelectObject(memory, section);
+    imageWidth = w;
+    imageHeight = h;
+    scaledLines = -1;
+}
+
 // Pixels [left, right) x [top, bottom) of the picture into their place,
-// nearest neighbour. Each box is widened to whole periods of the scale
-// (source pixels that fill whole window pixels), so that it is scaled
-// exactly as the whole picture is, with no seams and no pixel off.
+// nearest neighbour: a window pixel shows the picture pixel whose span it
+// falls in, the same for every box.
 void WindowsHost::Impl::drawBox(HDC dc, int left, int top, int right, int bottom) {
     const int lines = picture.lines();
     const RECT area = pictureArea();
     if (lines == 0 || width(area) <= 0 || height(area) <= 0) return;
-    const int periodX = pc::Vga::kWidth / std::gcd(pc::Vga::kWidth, int(width(area)));
-    const int periodY = lines / std::gcd(lines, int(height(area)));
-    left = left / periodX * periodX;
-    right = std::min(pc::Vga::kWidth, (right + periodX - 1) / periodX * periodX);
-    top = top / periodY * periodY;
-    bottom = std::min(lines, (bottom + periodY - 1) / periodY * periodY);
-    auto x = [&](int at) { return area.left + int(int64_t(at) * width(area) / pc::Vga::kWidth); };
-    auto y = [&](int at) { return area.top + int(int64_t(at) * height(area) / lines); };
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pc::Vga::kWidth;
-    info.bmiHeader.biHeight = -lines;  // top line first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    // A bottom-up source rectangle: StretchDIBits counts a top-down
-    // picture's lines from its bottom.
-    StretchDIBits(dc, x(left), y(top), x(right) - x(left), y(bottom) - y(top), left, lines - bottom,
-                  right - left, bottom - top, picture.pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
+    sizeImage();
+    if (!imageBits) return;
+    if (scaledLines != lines || !EqualRect(&scaledArea, &area)) {
+        sourceColumn.resize(size_t(width(area)));
+        for (int dx = 0; dx < width(area); ++dx)
+            sourceColumn[size_t(dx)] = nearest(dx, width(area), pc::Vga::kWidth);
+        sourceLine.resize(size_t(height(area)));
+        for (int dy = 0; dy < height(area); ++dy)
+            sourceLine[size_t(dy)] = nearest(dy, height(area), lines);
+        scaledLines = lines;
+        scaledArea = area;
+    }
+    // The window pixels that show the box's picture pixels.
+    auto firstShowing = [](const std::vector<int>& sources, int at) {
+        return int(std::lower_bound(sources.begin(), sources.end(), at) - sources.begin());
+    };
+    const int x0 = firstShowing(sourceColumn, left), x1 = firstShowing(sourceColumn, right);
+    const int y0 = firstShowing(sourceLine, top), y1 = firstShowing(sourceLine, bottom);
+    const uint32_t* pixels = picture.pixels();
+    for (int dy = y0; dy < y1; ++dy) {
+        const uint32_t* from = pixels + size_t(sourceLine[size_t(dy)]) * pc::Vga::kWidth;
+        uint32_t* to = imageBits + size_t(area.top + dy) * size_t(imageWidth) + size_t(area.left);
+        for (int dx = x0; dx < x1; ++dx) to[dx] = from[sourceColumn[size_t(dx)]];
+    }
+    GdiFlush();
+    BitBlt(dc, area.left + x0, area.top + y0, x1 - x0, y1 - y0, memory, area.left + x0,
+           area.top + y0, SRCCOPY);
 }
 
 void WindowsHost::Impl::paintWhole(HDC dc) {
@@ -336,15 +385,15 @@ void WindowsHost::Impl::paintWhole(HDC dc) {
         drawBox(dc, 0, 0, pc::Vga::kWidth, picture.lines());
 }
 
-// The shown page brought up to date and its changed boxes sent: each band
-// of lines that changed one after another, as wide as their changes.
+// The shown page brought up to date and its changed boxes scaled into the
+// window's image and sent: each band of lines that changed one after
+// another, as wide as their changes.
 void WindowsHost::Impl::present() {
     if (!window || !machine) return;
     const int linesBefore = picture.lines();
     const pc::PageChanges& changes = picture.update(machine->vga);
     if (minimised) return;
     const HDC dc = GetDC(window);
-    SetStretchBltMode(dc, COLORONCOLOR);
     if (changes.whole() || picture.lines() != linesBefore) {
         paintWhole(dc);
     } else if (changes.any()) {
@@ -461,7 +510,6 @@ LRESULT WindowsHost::Impl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             const HDC dc = BeginPaint(window, &paint);
-            SetStretchBltMode(dc, COLORONCOLOR);
             paintWhole(dc);
             EndPaint(window, &paint);
             return 0;
