@@ -193,7 +193,7 @@ bool WindowsHost::Impl::open() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
@@ -363,7 +363,6 @@ void WindowsHost::Impl::drawBox(HDC dc, int left, int top, int right, int bottom
         uint32_t* to = imageBits + size_t(area.top + dy) * size_t(imageWidth) + size_t(area.left);
         for (int dx = x0; dx < x1; ++dx) to[dx] = from[sourceColumn[size_t(dx)]];
     }
-    GdiFlush();
     BitBlt(dc, area.left + x0, area.top + y0, x1 - x0, y1 - y0, memory, area.left + x0,
            area.top + y0, SRCCOPY);
 }
@@ -699,7 +698,7 @@ void WindowsHost::pageFlipped() {
     ++host.frames;
     host.sleepUntil(flip.holdUntil);
     if (flip.show) {
-        host.takeMessages();
+        if (monotonicNow() >= host.nextMessages) host.takeMessages();
         host.present();
         host.pace.shown(monotonicNow());
         host.frameUnshown = false;
