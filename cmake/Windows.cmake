@@ -20,6 +20,9 @@ target_link_libraries(launch PUBLIC shell32 ole32)
 
 # The manifest: UTF-8 as the program's code page, so that the C runtime's
 # narrow file calls take the program's UTF-8 paths.
+# Its assembly version is the program's, from debian/changelog.
+configure_file(${CMAKE_SOURCE_DIR}/data/windows/yulemere.manifest.in ${CMAKE_BINARY_DIR}/yulemere.manifest
+  @ONLY)
 set(YULEMERE_WINDOWS_RESOURCES ${CMAKE_BINARY_DIR}/yulemere.rc)
 configure_file(${CMAKE_SOURCE_DIR}/data/windows/yulemere.rc.in ${YULEMERE_WINDOWS_RESOURCES} @ONLY)
 
