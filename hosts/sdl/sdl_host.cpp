@@ -12,6 +12,7 @@
 #include "hosts/sdl/sdl_input.h"
 #include "hosts/sdl/serial_feed.h"
 #include "hosts/sdl/speaker_sound.h"
+#include "pc/busy_wait.h"
 #include "pc/end_signals.h"
 #include "pc/frame_pace.h"
 #include "pc/machine.h"
@@ -29,9 +30,6 @@ constexpr Nanos kFlipPause = kSecond / 10;
 // Window events are taken in at each present, and this often while the
 // program polls without flipping pages (waiting for a key).
 constexpr Nanos kEventPeriod = kSecond / 40;
-// This many polls within one millisecond make a busy wait: the host then
-// sleeps until the next millisecond instead of spinning the core.
-constexpr int kBusyPolls = 200;
 
 Nanos monotonicNow() {
     timespec now{};
@@ -90,8 +88,7 @@ struct SdlHost::Impl {
     Nanos lastFlip = start - kFlipPause;
     Nanos nextRefresh = 0;
     Nanos nextEvents = 0;
-    Nanos busySince = 0;
-    int busyPolls = 0;
+    pc::BusyWaitThrottle busyWait;
 };
 
 // Without a display the program records only that its graphics mode did not
@@ -163,19 +160,11 @@ void SdlHost::Impl::poll() {
     throttleBusyWait();
 }
 
-// A program that waits by polling in a tight loop gets the same answers a
-// millisecond later: sleeping until then spares the core.
 void SdlHost::Impl::throttleBusyWait() {
-    Nanos now = monotonicNow();
-    if (now - busySince >= kSecond / 1000) {
-        busySince = now;
-        busyPolls = 0;
-        return;
+    if (const std::optional<Nanos> until = busyWait.poll(monotonicNow())) {
+        sleepUntil(*until);
+        busyWait.slept(monotonicNow());
     }
-    if (++busyPolls < kBusyPolls) return;
-    sleepUntil(busySince + kSecond / 1000);
-    busySince = monotonicNow();
-    busyPolls = 0;
 }
 
 // Sleeps until the deadline, waking only when the window is to take the
@@ -229,7 +218,7 @@ void SdlHost::pageFlipped() {
         host.flipUnshown = !host.pace.hidden();
     }
     host.lastFlip = monotonicNow();
-    host.busyPolls = 0;
+    host.busyWait.reset();
 }
 
 void SdlHost::service() {
@@ -248,7 +237,7 @@ void SdlHost::delay(uint32_t ms) {
     const Nanos now = monotonicNow();
     if (!host.sounding && host.pace.takeDelay(ms, now)) return;
     host.waitUntil(now + Nanos(ms) * 1'000'000);
-    host.busyPolls = 0;
+    host.busyWait.reset();
 }
 
 void SdlHost::speaker(uint32_t hz) {

@@ -13,6 +13,7 @@
 
 #include "hosts/windows/windows_keys.h"
 #include "hosts/windows/windows_speaker.h"
+#include "pc/busy_wait.h"
 #include "pc/end_signals.h"
 #include "pc/frame_pace.h"
 #include "pc/machine.h"
@@ -31,9 +32,6 @@ constexpr int kAspectWidth = 4, kAspectHeight = 3;
 // Messages are taken in this often while the program polls without
 // flipping pages (waiting for a key).
 constexpr Nanos kMessagePeriod = kSecond / 40;
-// This many polls within one millisecond make a busy wait: the host then
-// sleeps until the next millisecond instead of spinning the core.
-constexpr int kBusyPolls = 200;
 // A screensaver ends on a move of the mouse farther than this from where
 // it first was.
 constexpr int kMoveTolerance = 4;
@@ -162,8 +160,7 @@ struct WindowsHost::Impl {
     Nanos lastFlip = 0;
     Nanos nextIdleRefresh = 0;
     Nanos nextMessages = 0;
-    Nanos busySince = 0;
-    int busyPolls = 0;
+    pc::BusyWaitThrottle busyWait;
 };
 
 WindowsHost::Impl::~Impl() {
@@ -461,16 +458,10 @@ void WindowsHost::Impl::poll() {
 }
 
 void WindowsHost::Impl::throttleBusyWait() {
-    const Nanos now = monotonicNow();
-    if (now - busySince >= kSecond / 1000) {
-        busySince = now;
-        busyPolls = 0;
-        return;
+    if (const std::optional<Nanos> until = busyWait.poll(monotonicNow())) {
+        sleepUntil(*until);
+        busyWait.slept(monotonicNow());
     }
-    if (++busyPolls < kBusyPolls) return;
-    sleepUntil(busySince + kSecond / 1000);
-    busySince = monotonicNow();
-    busyPolls = 0;
 }
 
 // One wake-up: the timer at the deadline. A message coming in before it is
@@ -705,7 +696,7 @@ void WindowsHost::pageFlipped() {
     } else {
         host.frameUnshown = true;
     }
-    host.busyPolls = 0;
+    host.busyWait.reset();
 }
 
 void WindowsHost::service() {
@@ -722,7 +713,7 @@ void WindowsHost::delay(uint32_t ms) {
     const Nanos now = monotonicNow();
     if (host.pace.takeDelay(ms, now)) return;  // the next flip is held for it
     host.waitUntil(now + Nanos(ms) * 1'000'000);
-    host.busyPolls = 0;
+    host.busyWait.reset();
 }
 
 void WindowsHost::speaker(uint32_t hz) {
