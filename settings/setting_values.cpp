@@ -67,13 +67,6 @@ std::variant<SettingValue, std::string> parseSettingValue(std::string_view text)
     return SettingValue{d->key, int32_t(*number)};
 }
 
-int32_t fieldValue(const Settings& settings, SettingsKey key) {
-    const KeyDescription& d = describe(key);
-    if (d.longField != nullptr) return settings.*d.longField;
-    if (d.intField != nullptr) return settings.*d.intField;
-    return 0;
-}
-
 void assign(Settings& settings, const SettingValue& setting) {
     const KeyDescription& d = describe(setting.key);
     if (d.longField != nullptr) settings.*d.longField = setting.value;

@@ -29,8 +29,8 @@ std::variant<SettingValue, std::string> parseSettingValue(std::string_view text)
 // "y or n", or the whole 32-bit range for an unbounded position.
 std::string valuesTaken(SettingsKey key);
 
-// The field the key names, and the value put into it.
-int32_t fieldValue(const Settings& settings, SettingsKey key);
+// The value put into the field the key names (its value: fieldValue in
+// settings.h).
 void assign(Settings& settings, const SettingValue& setting);
 
 }  // namespace settings

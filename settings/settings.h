@@ -293,14 +293,18 @@ constexpr std::string_view keyName(SettingsKey key) {
     return describe(key).name;
 }
 
-// The value a new record holds in the key's field (a flag as 0 or 1); a key
+// The value the key's field holds in a record (a flag as 0 or 1); a key
 // without a field has none.
-constexpr int32_t defaultValue(SettingsKey key) {
+constexpr int32_t fieldValue(const Settings& settings, SettingsKey key) {
     const KeyDescription& d = describe(key);
-    const Settings defaults{};
-    if (d.longField != nullptr) return defaults.*d.longField;
-    if (d.intField != nullptr) return defaults.*d.intField;
+    if (d.longField != nullptr) return settings.*d.longField;
+    if (d.intField != nullptr) return settings.*d.intField;
     return 0;
+}
+
+// The value a new record holds in the key's field.
+constexpr int32_t defaultValue(SettingsKey key) {
+    return fieldValue(Settings{}, key);
 }
 
 }  // namespace settings
