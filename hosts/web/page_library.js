@@ -132,6 +132,13 @@ mergeInto(LibraryManager.library, {
     // Anything else is not what this page writes (text of character codes
     // 0 to 255 only): it is kept aside under a name of its own, never
     // destroyed, and the page says so.
+    // Whether a stored file's name and text are ones the program's folder can
+    // hold: a plain name, and text of single bytes.
+    storable: function(name, text) {
+      return name !== '' && name !== '.' && name !== '..' && name.indexOf('/') < 0 &&
+          !/[^\u0000-\u00ff]/.test(text);
+    },
+
     readStored: function(directory) {
       var key = YulemerePage.storageKey(directory), raw = localStorage.getItem(key);
       if (raw === null) return null;
@@ -142,8 +149,7 @@ mergeInto(LibraryManager.library, {
       }
       var wellFormed = files !== null && typeof files === 'object' && !Array.isArray(files) &&
           Object.keys(files).every(function(name) {
-            return name !== '' && name !== '.' && name !== '..' && name.indexOf('/') < 0 &&
-                typeof files[name] === 'string' && !/[^\u0000-\u00ff]/.test(files[name]);
+            return typeof files[name] === 'string' && YulemerePage.storable(name, files[name]);
           });
       if (wellFormed) return files;
       var aside = key + ' (kept aside ' + new Date().toISOString() + ')';
@@ -219,8 +225,7 @@ mergeInto(LibraryManager.library, {
       all.sort(function(a, b) { return a.time - b.time; });
       all.forEach(function(change) {
         var name = change.name;
-        if (/[^\u0000-\u00ff]/.test(change.whole !== undefined ? change.whole : change.line) ||
-            name === '' || name === '.' || name === '..' || name.indexOf('/') >= 0)
+        if (!YulemerePage.storable(name, change.whole !== undefined ? change.whole : change.line))
           return;
         var fileTimes = times[name] || {};
         var since = Math.max(fileTimes['*'] || 0, fileTimes[change.key] || 0);

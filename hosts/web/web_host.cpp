@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kCanvas = "#screen";
 // A program that has not flipped a page for this long draws on the shown
 // page (the title): the host then shows it this often.
-constexpr double kFlipPauseMs = 100;
+constexpr double kFlipPauseMs = double(pc::FramePace::kFrameGap) / 1e6;
 constexpr double kPausedShowPeriodMs = 1000.0 / 60;
 // The program's directory is looked at this often for a rewritten file.
 constexpr double kStoragePeriodMs = 100;
