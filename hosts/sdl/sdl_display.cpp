@@ -156,10 +156,7 @@ void SdlDisplay::present(pc::Vga& vga) {
     const bool shown = seen();
     if (!shown && !(isOpen() && recordInto_)) return;
     const pc::PageChanges& changes = picture_.update(vga);
-    if (recordInto_ && (changes.any() || picture_.lines() != recordedLines_)) {
-        recordInto_(picture_);
-        recordedLines_ = picture_.lines();
-    }
+    if (recordInto_ && changes.any()) recordInto_(picture_);
     bool boxChanged = false;
     if (fps_ && shown) {
         const bool whole = std::any_of(windows_.begin(), windows_.end(), [&](const auto& window) {

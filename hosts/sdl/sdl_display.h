@@ -120,7 +120,6 @@ class SdlDisplay {
 
     pc::ShownPicture picture_;
     std::function<void(const pc::ShownPicture&)> recordInto_;
-    int recordedLines_ = -1;         // of the picture last taken; -1: none yet
     std::optional<FpsOverlay> fps_;  // --fps
 };
 

@@ -26,7 +26,7 @@ constexpr Nanos kSecond = 1'000'000'000;
 // A program that has not flipped a page for this long draws on the shown
 // page (the title screen, text mode): the window then takes it at the
 // display's rate. While pages flip, only the flips present.
-constexpr Nanos kFlipPause = kSecond / 10;
+constexpr Nanos kFlipPause = pc::FramePace::kFrameGap;
 // Window events are taken in at each present, and this often while the
 // program polls without flipping pages (waiting for a key).
 constexpr Nanos kEventPeriod = kSecond / 40;
