@@ -136,7 +136,6 @@ struct WindowsHost::Impl {
     HANDLE timer = nullptr;
     bool fullScreen = true;
     RECT windowedPlace{};  // the window's place before it went full screen
-    bool minimised = false;
     bool closed = false;
     bool displayFailureReported = false;
     pc::ShownPicture picture;
@@ -388,7 +387,7 @@ void WindowsHost::Impl::present() {
     if (!window || !machine) return;
     const int linesBefore = picture.lines();
     const pc::PageChanges& changes = picture.update(machine->vga);
-    if (minimised) return;
+    if (pace.hidden()) return;
     const HDC dc = GetDC(window);
     if (changes.whole() || picture.lines() != linesBefore) {
         paintWhole(dc);
@@ -507,9 +506,8 @@ LRESULT WindowsHost::Impl::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;  // the picture and its black borders cover everything
         case WM_SIZE:
-            minimised = wParam == SIZE_MINIMIZED;
             // Nothing is drawn while nobody can see it.
-            pace.setHidden(minimised);
+            pace.setHidden(wParam == SIZE_MINIMIZED);
             return 0;
         case WM_DISPLAYCHANGE:
             newPace();
