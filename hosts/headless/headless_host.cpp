@@ -166,9 +166,8 @@ void HeadlessHost::takeSnapshot(const ScriptedSnapshot& snapshot, bool beforeFir
 // clock.
 void HeadlessHost::record(bool onlyChanged) {
     if (!recording_) return;
-    const int before = recorded_.lines();
     const pc::PageChanges& changes = recorded_.update(machine_->vga);
-    if (onlyChanged && !changes.any() && recorded_.lines() == before) return;
+    if (onlyChanged && !changes.any()) return;
     recording_->take(recorded_.pixels(), recorded_.lines(), now_);
 }
 
